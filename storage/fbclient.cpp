@@ -44,6 +44,19 @@ bool hasCode(const IStatus *status, ISC_STATUS code)
     return false;
 }
 
+bool saysClassicMode(const QByteArray &conf)
+{
+    for (QByteArray line : conf.split('\n')) {
+        if (const qsizetype hash = line.indexOf('#'); hash >= 0)
+            line.truncate(hash);
+        line = line.trimmed();
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0 && line.left(eq).trimmed().compare("ServerMode", Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed().compare("Classic", Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
 } // namespace
 
 void raise(const FbException &e, const QString &context)
@@ -63,9 +76,24 @@ void raise(const FbException &e, const QString &context)
 
 void useRootBesideExecutable(const QString &executableDir)
 {
-    const QString root = QDir(executableDir).filePath(QStringLiteral("firebird"));
-    if (QFileInfo::exists(QDir(root).filePath(QStringLiteral("firebird.conf"))))
-        setenv("FIREBIRD", QFile::encodeName(root).constData(), 1);
+    const QDir root(QDir(executableDir).filePath(QStringLiteral("firebird")));
+    // Without its own configuration the engine falls back to its exclusive
+    // mode and locks every other program out of the database: refuse instead.
+    static const char *const needed[] = {"firebird.conf", "firebird.msg", "intl/libfbintl.so", "intl/fbintl.conf"};
+    for (const char *name : needed) {
+        QFile file(root.filePath(QLatin1String(name)));
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppError(QStringLiteral("O banco de dados não foi aberto: falta o arquivo \"%1\" do motor do banco "
+                                          "de dados, ou ele não pode ser lido. Sem ele, o banco de dados ficaria "
+                                          "bloqueado para os demais usuários. Reinstale o programa.")
+                               .arg(file.fileName()));
+        if (qstrcmp(name, "firebird.conf") == 0 && !saysClassicMode(file.readAll()))
+            throw AppError(QStringLiteral("O banco de dados não foi aberto: o arquivo \"%1\" não põe o motor do banco "
+                                          "de dados no modo Classic (ServerMode = Classic), o único em que várias "
+                                          "pessoas usam o banco de dados ao mesmo tempo. Reinstale o programa.")
+                               .arg(file.fileName()));
+    }
+    setenv("FIREBIRD", QFile::encodeName(root.path()).constData(), 1);
 }
 
 void cacheLocalTimeZone()

@@ -19,7 +19,8 @@ QString statusText(const Firebird::IStatus *status);
 
 // The embedded engine must run in Classic mode from the root folder laid out
 // beside the executables; this points the client library at it. Call before
-// the first attachment. Does nothing when there is no such folder.
+// the first attachment. Throws AppError naming the file that is missing or
+// unreadable, or a configuration that is not Classic mode.
 void useRootBesideExecutable(const QString &executableDir);
 
 // Timestamps read from the database become local QDateTimes. With TZ unset,

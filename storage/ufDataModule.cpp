@@ -5,9 +5,11 @@
 #include "storage/cripto.h"
 #include "storage/fbclient.h"
 #include "storage/fbquery.h"
+#include "storage/lockfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -25,6 +27,10 @@ void TDM::DataModuleCreate(const QString &executableDir)
     fbclient::useRootBesideExecutable(exeDir);
     fbclient::cacheLocalTimeZone();
     FDConn.settings().database = databasePathBeside(exeDir);
+    // A missing database is reported by the engine itself, and nothing is
+    // made beside it.
+    if (QFileInfo::exists(FDConn.settings().database))
+        lockfolder::useFor(FDConn.settings().database);
     FDConn.settings().userName = QStringLiteral("sysdba");
     FDConn.settings().password = QStringLiteral("plovertin");
     FDConn.settings().characterSet = QStringLiteral("WIN1252");

@@ -1,9 +1,12 @@
 // orbilane-createdb PATH: makes an empty Orbilane database at PATH.
 #include "storage/apperror.h"
 #include "storage/fbclient.h"
+#include "storage/lockfolder.h"
 #include "storage/schema.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 int main(int argc, char **argv)
@@ -16,10 +19,17 @@ int main(int argc, char **argv)
                "Cria um banco de dados vazio do Orbilane no caminho indicado.\n";
         return 2;
     }
-    fbclient::useRootBesideExecutable(QCoreApplication::applicationDirPath());
+    const QString path = args.at(1);
+    const QString lock = lockfolder::pathFor(path);
+    const bool lockExisted = QFileInfo::exists(lock);
     try {
-        schema::createDatabase(args.at(1));
+        fbclient::useRootBesideExecutable(QCoreApplication::applicationDirPath());
+        if (QFileInfo(path).dir().exists() && !QFileInfo::exists(path))
+            lockfolder::useFor(path);
+        schema::createDatabase(path);
     } catch (const AppError &e) {
+        if (!lockExisted && !QFileInfo::exists(path))
+            QDir(lock).removeRecursively();
         err << e.message() << '\n';
         return 1;
     }

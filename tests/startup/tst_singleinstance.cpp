@@ -1,5 +1,6 @@
 // One copy per desktop session, with real processes of the program.
 #include "platform/instance/singleinstance.h"
+#include "tests/support/programfolder.h"
 #include "tests/support/testdatabase.h"
 
 #include <QtTest>
@@ -122,14 +123,8 @@ void TestSingleInstance::withoutDatabaseItReportsCreatesNothingAndCanBeEnded()
 {
     // A copy of the program whose folder has no Banco folder.
     QTemporaryDir folder, session;
-    const QString bin = QCoreApplication::applicationDirPath();
-    QVERIFY(QFile::copy(programPath(), folder.filePath(QStringLiteral("orbilane"))));
-    QFile::setPermissions(folder.filePath(QStringLiteral("orbilane")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QDir().mkpath(folder.filePath(QStringLiteral("firebird/intl")));
-    for (const char *file : {"firebird.conf", "firebird.msg", "intl/libfbintl.so", "intl/fbintl.conf"})
-        QVERIFY(QFile::copy(bin + QStringLiteral("/firebird/") + QLatin1String(file),
-                            folder.filePath(QStringLiteral("firebird/") + QLatin1String(file))));
+    QVERIFY(programfolder::copyExecutable(QStringLiteral("orbilane"), folder.path()));
+    QVERIFY(programfolder::copyEngineRoot(folder.path()));
     const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     auto p = start(session.path(), folder.filePath(QStringLiteral("orbilane")));

@@ -4,6 +4,7 @@
 #include "storage/fbquery.h"
 #include "storage/schema.h"
 #include "storage/ufDataModule.h"
+#include "tests/support/programfolder.h"
 #include "tests/support/testdatabase.h"
 
 #include <QtTest>
@@ -25,6 +26,8 @@ private slots:
     void openFailuresAreReportedAndCreateNothing_data();
     void openFailuresAreReportedAndCreateNothing();
     void databaseHeldByTheOtherServerModeIsReported();
+    void incompleteEngineRootIsRefused_data();
+    void incompleteEngineRootIsRefused();
 };
 
 void TestDataModule::databaseIsBesideTheExecutableWhateverTheCurrentFolder()
@@ -285,6 +288,53 @@ void TestDataModule::databaseHeldByTheOtherServerModeIsReported()
     // Once the other program lets go, the same connection opens.
     dm.FDConn.open();
     QVERIFY(dm.FDConn.isOpen());
+}
+
+void TestDataModule::incompleteEngineRootIsRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("no engine folder") << "rm firebird" << "firebird/firebird.conf";
+    QTest::newRow("no configuration") << "rm firebird/firebird.conf" << "firebird/firebird.conf";
+    QTest::newRow("unreadable configuration") << "dangle firebird/firebird.conf" << "firebird/firebird.conf";
+    QTest::newRow("configuration of the exclusive mode") << "super firebird/firebird.conf" << "ServerMode = Classic";
+    QTest::newRow("commented-out Classic mode") << "comment firebird/firebird.conf" << "ServerMode = Classic";
+    QTest::newRow("no character sets") << "rm firebird/intl/libfbintl.so" << "firebird/intl/libfbintl.so";
+}
+
+// Without its root folder the engine would run in its exclusive mode and lock
+// everyone else out: the database is not opened at all.
+void TestDataModule::incompleteEngineRootIsRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    QVERIFY(programfolder::copyEngineRoot(dir.path()));
+    QDir().mkpath(dir.filePath(QStringLiteral("Banco")));
+    QVERIFY(QFile::copy(TestDatabase::templatePath(), TDM::databasePathBeside(dir.path())));
+    const QString action = damage.section(QLatin1Char(' '), 0, 0);
+    const QString target = dir.filePath(damage.section(QLatin1Char(' '), 1));
+    if (action == QLatin1String("rm")) {
+        QVERIFY(QFileInfo(target).isDir() ? QDir(target).removeRecursively() : QFile::remove(target));
+    } else if (action == QLatin1String("dangle")) {
+        QVERIFY(QFile::remove(target));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), target));
+    } else {
+        QFile conf(target);
+        QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        conf.write(action == QLatin1String("super") ? "ServerMode = Super\n" : "#ServerMode = Classic\n");
+    }
+
+    TDM dm;
+    try {
+        dm.DataModuleCreate(dir.path());
+        QFAIL("the database was opened");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("O banco de dados não foi aberto")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+    }
+    QVERIFY(!dm.FDConn.isOpen());
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Banco/lock"))));
 }
 
 QTEST_GUILESS_MAIN(TestDataModule)

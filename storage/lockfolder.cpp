@@ -1,0 +1,97 @@
+#include "storage/lockfolder.h"
+
+#include "storage/apperror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lockfolder {
+
+namespace {
+
+constexpr mode_t kMode = S_ISGID | S_IRWXU | S_IRWXG; // 2770
+
+QString groupName(gid_t gid)
+{
+    if (const group *g = getgrgid(gid))
+        return QString::fromLocal8Bit(g->gr_name);
+    return QString::number(gid);
+}
+
+[[noreturn]] void refuse(const QString &reason)
+{
+    throw AppError(QStringLiteral("O banco de dados não foi aberto: ") + reason);
+}
+
+bool writable(const QByteArray &path)
+{
+    return ::access(path.constData(), W_OK | X_OK) == 0;
+}
+
+// Made under a temporary name and renamed into place once its group and mode
+// are right, so that a program starting at the same moment never finds it
+// half made.
+void create(const QByteArray &lock, const QByteArray &parent, gid_t group)
+{
+    QByteArray temporary = parent + "/.lock-XXXXXX";
+    if (!::mkdtemp(temporary.data()))
+        refuse(QStringLiteral("não foi possível criar a pasta de travas \"%1\": %2.")
+                   .arg(QFile::decodeName(lock), QString::fromLocal8Bit(std::strerror(errno))));
+    // Fails when the person is not in the folder's group; the mode then still
+    // keeps everyone else out.
+    [[maybe_unused]] const int owned = ::chown(temporary.constData(), uid_t(-1), group);
+    ::chmod(temporary.constData(), kMode);
+    if (::rename(temporary.constData(), lock.constData()) != 0)
+        ::rmdir(temporary.constData()); // another program made it first: use theirs
+}
+
+} // namespace
+
+QString pathFor(const QString &databasePath)
+{
+    return QFileInfo(databasePath).dir().filePath(QStringLiteral("lock"));
+}
+
+void useFor(const QString &databasePath)
+{
+    const QString lockPath = pathFor(databasePath);
+    const QByteArray lock = QFile::encodeName(lockPath);
+    const QByteArray parent = QFile::encodeName(QFileInfo(databasePath).absolutePath());
+
+    struct stat st;
+    if (::stat(lock.constData(), &st) != 0) {
+        struct stat parentInfo;
+        if (::stat(parent.constData(), &parentInfo) != 0 || !writable(parent))
+            refuse(QStringLiteral("a pasta de travas \"%1\", que todos os usuários do banco de dados compartilham, "
+                                  "não existe, e você não tem permissão para criá-la em \"%2\". Peça ao "
+                                  "administrador que dê ao grupo \"%3\" permissão de escrita nessa pasta e inclua "
+                                  "sua conta nesse grupo.")
+                       .arg(lockPath, QFile::decodeName(parent), groupName(parentInfo.st_gid)));
+        create(lock, parent, parentInfo.st_gid);
+        if (::stat(lock.constData(), &st) != 0)
+            refuse(QStringLiteral("não foi possível criar a pasta de travas \"%1\".").arg(lockPath));
+    }
+    if (!S_ISDIR(st.st_mode))
+        refuse(QStringLiteral("\"%1\" deveria ser a pasta de travas do banco de dados, mas não é uma pasta.")
+                   .arg(lockPath));
+    // A folder of one's own that lost its mode gets it back.
+    if (st.st_uid == ::geteuid() && (st.st_mode & 07777) != kMode)
+        ::chmod(lock.constData(), kMode);
+    if (!writable(lock))
+        refuse(QStringLiteral("você não tem permissão de escrita na pasta de travas \"%1\", que todos os usuários "
+                              "do banco de dados compartilham. Peça ao administrador que inclua sua conta no grupo "
+                              "\"%2\" e dê a esse grupo permissão de escrita na pasta.")
+                   .arg(lockPath, groupName(st.st_gid)));
+    ::setenv("FIREBIRD_LOCK", lock.constData(), 1);
+}
+
+} // namespace lockfolder

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Every program that opens one database must keep the engine's lock files in
+// one folder that each of the people sharing the database may write. The
+// engine's default (/tmp/firebird) belongs to whoever started first, so the
+// folder lives beside the database instead: "lock" in the database's folder,
+// owned by that folder's group, set-group-id and writable by the group only.
+// Files the engine makes there take the folder's group and mode 0660.
+namespace lockfolder {
+
+QString pathFor(const QString &databasePath);
+
+// Makes the lock folder when it is missing and names it to the engine. Must
+// run before the process's first attachment: the engine reads the setting
+// once. Throws AppError, having created nothing, when the person may not
+// write the folder (or may not create it).
+void useFor(const QString &databasePath);
+
+} // namespace lockfolder
