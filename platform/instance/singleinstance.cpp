@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -29,15 +30,37 @@ bool fillAddress(sockaddr_un &address, const QByteArray &path)
 
 } // namespace
 
+namespace {
+
+// A folder only this user can write: a real folder (not a link), owned by the
+// user, writable by no one else. Anyone else could otherwise take the lock
+// file's place and keep the program from starting.
+bool isPrivate(const QByteArray &path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+           && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+} // namespace
+
 QString SingleInstance::sessionFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return runtime;
-    const QString fallback = QDir::temp().filePath(QStringLiteral("orbilane-%1").arg(getuid()));
-    QDir().mkpath(fallback);
-    QFile::setPermissions(fallback, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return fallback;
+    // Every start of this user must find the same folder: the first of the
+    // names that is free or already this user's own private folder. A name
+    // another account took is passed over.
+    const QString base = QDir::temp().filePath(QStringLiteral("orbilane-%1").arg(::getuid()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = attempt == 0 ? base : base + QStringLiteral("-%1").arg(attempt);
+        const QByteArray path = QFile::encodeName(candidate);
+        ::mkdir(path.constData(), 0700);
+        if (isPrivate(path))
+            return candidate;
+    }
+    return QDir::homePath();
 }
 
 SingleInstance::~SingleInstance()

@@ -15,8 +15,8 @@ public:
     static constexpr const char *kNotificationName = "KVOrbilane_1_0";
     static constexpr int kRestoreCommand = 61728; // what the notification carries
 
-    // The session's runtime folder (XDG_RUNTIME_DIR), or a per-user temporary
-    // folder when the session names none.
+    // The session's runtime folder (XDG_RUNTIME_DIR), or, when the session
+    // names none, a temporary folder that belongs to this user alone.
     static QString sessionFolder();
 
     SingleInstance() = default;
