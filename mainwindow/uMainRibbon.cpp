@@ -4,6 +4,7 @@
 #include "platform/ui/appstyle.h"
 #include "platform/ui/ribbon.h"
 #include "platform/ui/searchbox.h"
+#include "platform/ui/windowshortcuts.h"
 
 #include <QAction>
 #include <QFrame>
@@ -52,6 +53,7 @@ void TfrmMain::buildRibbon()
         toggle->setCheckable(true);
     // Shortcuts work whichever control of the window has the focus.
     addActions({btNovo, btEditar, btExcluir});
+    WindowShortcuts::keepFromControls(this, {btNovo, btEditar, btExcluir});
 
     connect(btNovo, &QAction::triggered, this, &TfrmMain::btNovoClick);
     connect(btEditar, &QAction::triggered, this, &TfrmMain::btEditarClick);

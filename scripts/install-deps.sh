@@ -11,7 +11,8 @@ packages=(
   breeze-icon-theme-rcc fonts-liberation2 fonts-noto-core fonts-dejavu-core
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(clang libclang-rt-14-dev)
+  # The window tests run under a real X server, as a desktop does.
+  packages+=(clang libclang-rt-14-dev xvfb xauth xdotool)
 fi
 
 missing=()

@@ -13,11 +13,14 @@ if ! "$root/scripts/build.sh" -DORBILANE_WARNINGS_AS_ERRORS="${CI:+ON}"; then
 fi
 mkdir -p "$log"
 
-export QT_QPA_PLATFORM=offscreen
 passed=0; failed=0
 
 # Unit and GUI tests: one Qt Test executable per file; each prints "Totals: P passed, F failed".
-ctest --test-dir "$build" --output-on-failure -V --timeout 600 >"$log/ctest.log" 2>&1
+# They run under a real X server with Qt's xcb platform, as on a person's
+# desktop: key bindings, focus and drag and drop differ on the offscreen one.
+export QT_QPA_PLATFORM=xcb
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  ctest --test-dir "$build" --output-on-failure -V --timeout 600 >"$log/ctest.log" 2>&1
 ctest_rc=$?
 # ctest -V prefixes each program's output with its number; --output-on-failure
 # repeats a failing program's output without it, so only prefixed lines count.

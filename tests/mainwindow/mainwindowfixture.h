@@ -33,12 +33,14 @@ struct MainWindowFixture
         CurrentUserIsAdmin = 0;
     }
 
-    // Shows the window without letting its start timer open the sign-in dialog.
+    // Shows the window, active as on a desktop, without letting its start
+    // timer open the sign-in dialog.
     bool showWindow()
     {
         window.show();
         window.TimerLogin.stop();
-        return QTest::qWaitForWindowExposed(&window);
+        window.activateWindow();
+        return QTest::qWaitForWindowExposed(&window) && QTest::qWaitForWindowActive(&window);
     }
 
     // The next sign-in dialog is answered with these fields (accepted), or cancelled.

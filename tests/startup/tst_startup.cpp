@@ -5,6 +5,7 @@
 #include "platform/ui/messagebox.h"
 #include "storage/ufDataModule.h"
 #include "tests/support/answers.h"
+#include "tests/support/programfolder.h"
 #include "tests/support/guitestmain.h"
 
 class TestStartup : public QObject
@@ -45,6 +46,7 @@ void TestStartup::missingDatabaseIsReportedAndStartUpGoesOn()
 {
     DialogAnswersScope answers;
     QTemporaryDir programFolder; // a program folder without the Banco folder
+    QVERIFY(programfolder::copyEngineRoot(programFolder.path()));
     TDM dm;
     DM = &dm;
     const QString error = openDataModule(dm, programFolder.path());
@@ -53,7 +55,8 @@ void TestStartup::missingDatabaseIsReportedAndStartUpGoesOn()
     QVERIFY2(error.contains(QStringLiteral("Banco/DATA.FDB")), qPrintable(error));
     QVERIFY2(error.contains(QStringLiteral("No such file")), qPrintable(error)); // the engine's own words follow
     QVERIFY(!dm.FDConn.isOpen());
-    QCOMPARE(QDir(programFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(programFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("firebird")});
 
     // The main window is still built and can be closed.
     DM = &dm;
