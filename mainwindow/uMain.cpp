@@ -6,6 +6,7 @@
 #include "mainwindow/taskdelegates.h"
 #include "mainwindow/taskmodel.h"
 #include "platform/ui/appstyle.h"
+#include "platform/ui/errorreportingapplication.h"
 #include "platform/ui/ribbon.h"
 #include "platform/ui/searchbox.h"
 #include "platform/ui/zoomslider.h"
@@ -115,6 +116,7 @@ void TfrmMain::buildStatusBar()
     lblUsuario = new QLabel(QStringLiteral("Usuário:"));
     lblUsuario->setObjectName(QStringLiteral("lblUsuario"));
     lblUsuario->setFixedWidth(213);
+    lblUsuario->setContentsMargins(0, 0, 6, 0); // keeps a long name off "Itens:"
     lblItens = new QLabel(QStringLiteral("Itens:"));
     lblItens->setObjectName(QStringLiteral("lblItens"));
     lblItens->setMinimumWidth(40);
@@ -185,9 +187,11 @@ QWidget *TfrmMain::buildNotebookPane()
             [this](const QModelIndex &current) {
                 // The view follows the list's current row; a change made by the user moves the list.
                 // While a row is being added or edited the view only follows.
+                // Called from inside the view's own update: whatever fails is
+                // reported once the view has finished.
                 if (current.isValid() && current.row() != FDQryCadernos->currentRow()
                     && FDQryCadernos->state() == DataSet::State::Browse)
-                    FDQryCadernos->setCurrentRow(current.row());
+                    ErrorReportingApplication::runReportingLater([&] { FDQryCadernos->setCurrentRow(current.row()); });
             });
     layout->addWidget(gdCadernos, 1);
 
@@ -222,7 +226,7 @@ QWidget *TfrmMain::buildTaskArea()
             [this](const QModelIndex &current) {
                 if (current.isValid() && current.row() != FDQryTarefas->currentRow()
                     && FDQryTarefas->state() == DataSet::State::Browse)
-                    FDQryTarefas->setCurrentRow(current.row());
+                    ErrorReportingApplication::runReportingLater([&] { FDQryTarefas->setCurrentRow(current.row()); });
             });
     tvMain->installEventFilter(this);
 

@@ -123,6 +123,11 @@ private:
     void showNotebookMenu(const QPoint &pos);
     // The name dialog over the notebook row being added or edited; OK writes it, anything else drops it.
     void runNotebookDialog(const QString &caption);
+    // One attempt with what was typed: an empty text when someone is now
+    // signed in, otherwise the message for the dialog. Throws AppError on a
+    // database failure.
+    QString signIn(const QString &login, const QString &password);
+    void setSignedInName(const QString &name);
     void restoreToggles(int painel, int arquivados, int iniciado, int concluido);
     void storeToggleFlags();
     QString searchCondition() const;

@@ -1,7 +1,9 @@
 // Sign-in: the start timer and EfetuaLogin.
 #include "mainwindow/uMain.h"
 #include "platform/ui/dialogrunner.h"
+#include "platform/ui/errorreportingapplication.h"
 #include "platform/ui/zoomtextview.h"
+#include "storage/apperror.h"
 #include "storage/cripto.h"
 #include "storage/dataset.h"
 #include "storage/fbquery.h"
@@ -36,6 +38,14 @@ void TfrmMain::TimerLoginTimer()
         OpenCadernos();
 }
 
+void TfrmMain::setSignedInName(const QString &name)
+{
+    // A long name ends in an ellipsis inside its panel; the whole of it is the hint.
+    const QString text = QStringLiteral("Usuário: ") + name;
+    lblUsuario->setToolTip(text);
+    lblUsuario->setText(lblUsuario->fontMetrics().elidedText(text, Qt::ElideRight, lblUsuario->contentsRect().width()));
+}
+
 void TfrmMain::restoreToggles(int painel, int arquivados, int iniciado, int concluido)
 {
     btPainelLeituraOpen->setChecked(painel == 1);
@@ -56,71 +66,78 @@ void TfrmMain::EfetuaLogin()
             close();
             break;
         }
-        const QString login = m_login->edtUsuario->text();
-        const QString password = m_login->edtSenha->text();
-        if (login.isEmpty() || password.isEmpty()) {
-            m_login->showError(kEmptyFields);
+        // A database error is shown and the dialog comes back: nobody is
+        // signed in until a sign-in succeeds or the person cancels.
+        QString error;
+        try {
+            error = signIn(m_login->edtUsuario->text(), m_login->edtSenha->text());
+        } catch (const AppError &e) {
+            ErrorReportingApplication::reportError(e.message());
             continue;
         }
-
-        FbQuery count(DM->FDConn);
-        count.sql() << QStringLiteral("Select Count(*) QTD From USUARIO Where ") << QStringLiteral("(ATIVO = :PStatus)");
-        count.setParam(QStringLiteral("PStatus"), QStringLiteral("1"));
-        count.open();
-        if (count.fieldByName(QStringLiteral("QTD")).toLongLong() <= 0) {
-            const QString word = QString::fromLatin1(kFirstRunWord);
-            if (login != word || password != word) {
-                m_login->showError(kUnknownUser);
-                continue;
-            }
-            FbQuery insert(DM->FDConn);
-            insert.sql() = accountInsertSql();
-            insert.setParam(QStringLiteral("NEW_NOME"), QStringLiteral("Administrador"));
-            insert.setParam(QStringLiteral("NEW_LOGIN"), word);
-            insert.setParam(QStringLiteral("NEW_SENHA"), DM->Cripto(word, kCriptoKey));
-            insert.setParam(QStringLiteral("NEW_ADMINISTRADOR"), 1);
-            insert.setParam(QStringLiteral("NEW_ATIVO"), 1);
-            insert.setParam(QStringLiteral("NEW_FLAG_PAINEL_LEITURA"), 1);
-            insert.setParam(QStringLiteral("NEW_FLAG_ARQUIVADOS"), 0);
-            insert.setParam(QStringLiteral("NEW_FLAG_INICIADO"), 1);
-            insert.setParam(QStringLiteral("NEW_FLAG_CONCLUIDO"), 0);
-            insert.execSql();
-            CurrentUserId = insert.fieldByName(QStringLiteral("ID")).toInt();
-            CurrentUserIsAdmin = insert.fieldByName(QStringLiteral("ADMINISTRADOR")).toInt();
-            lblUsuario->setText(QStringLiteral("Usuário: ") + insert.fieldByName(QStringLiteral("NOME")).toString());
-            // The pane keeps whatever it shows; only the buttons are set.
-            restoreToggles(1, 0, 1, 0);
+        if (error.isEmpty())
             break;
-        }
-
-        // A login with a character the database cannot hold matches no account.
-        if (!win1252::canEncode(login)) {
-            m_login->showError(kUnknownUser);
-            continue;
-        }
-        FbQuery find(DM->FDConn);
-        find.sql() << QStringLiteral("Select * From USUARIO Where ") << QStringLiteral("(LOGIN = :PUser) and")
-                   << QStringLiteral("(SENHA = :PPassword) and") << QStringLiteral("(ATIVO = :PStatus)");
-        find.setParam(QStringLiteral("PUser"), login);
-        find.setParam(QStringLiteral("PPassword"), DM->Cripto(password, kCriptoKey));
-        find.setParam(QStringLiteral("PStatus"), QStringLiteral("1"));
-        find.open();
-        if (find.isEmpty()) {
-            m_login->showError(kUnknownUser);
-            continue;
-        }
-        CurrentUserId = find.fieldByName(QStringLiteral("ID")).toInt();
-        CurrentUserIsAdmin = find.fieldByName(QStringLiteral("ADMINISTRADOR")).toInt();
-        restoreToggles(find.fieldByName(QStringLiteral("FLAG_PAINEL_LEITURA")).toInt(),
-                       find.fieldByName(QStringLiteral("FLAG_ARQUIVADOS")).toInt(),
-                       find.fieldByName(QStringLiteral("FLAG_INICIADO")).toInt(),
-                       find.fieldByName(QStringLiteral("FLAG_CONCLUIDO")).toInt());
-        pnlPainelLeitura->setVisible(btPainelLeituraOpen->isChecked());
-        lblUsuario->setText(QStringLiteral("Usuário: ") + find.fieldByName(QStringLiteral("NOME")).toString());
-        break;
+        m_login->showError(error);
     }
     if (m_login) {
         m_login->deleteLater();
         m_login = nullptr;
     }
+}
+
+QString TfrmMain::signIn(const QString &login, const QString &password)
+{
+    if (login.isEmpty() || password.isEmpty())
+        return kEmptyFields;
+    // Longer than the columns, or with a character the database cannot hold:
+    // no account can match.
+    if (login.size() > kLoginMaxLength || password.size() > kPasswordMaxLength || !win1252::canEncode(login))
+        return kUnknownUser;
+
+    FbQuery count(DM->FDConn);
+    count.sql() << QStringLiteral("Select Count(*) QTD From USUARIO Where ") << QStringLiteral("(ATIVO = :PStatus)");
+    count.setParam(QStringLiteral("PStatus"), QStringLiteral("1"));
+    count.open();
+    if (count.fieldByName(QStringLiteral("QTD")).toLongLong() <= 0) {
+        const QString word = QString::fromLatin1(kFirstRunWord);
+        if (login != word || password != word)
+            return kUnknownUser;
+        FbQuery insert(DM->FDConn);
+        insert.sql() = accountInsertSql();
+        insert.setParam(QStringLiteral("NEW_NOME"), QStringLiteral("Administrador"));
+        insert.setParam(QStringLiteral("NEW_LOGIN"), word);
+        insert.setParam(QStringLiteral("NEW_SENHA"), DM->Cripto(word, kCriptoKey));
+        insert.setParam(QStringLiteral("NEW_ADMINISTRADOR"), 1);
+        insert.setParam(QStringLiteral("NEW_ATIVO"), 1);
+        insert.setParam(QStringLiteral("NEW_FLAG_PAINEL_LEITURA"), 1);
+        insert.setParam(QStringLiteral("NEW_FLAG_ARQUIVADOS"), 0);
+        insert.setParam(QStringLiteral("NEW_FLAG_INICIADO"), 1);
+        insert.setParam(QStringLiteral("NEW_FLAG_CONCLUIDO"), 0);
+        insert.execSql();
+        CurrentUserId = insert.fieldByName(QStringLiteral("ID")).toInt();
+        CurrentUserIsAdmin = insert.fieldByName(QStringLiteral("ADMINISTRADOR")).toInt();
+        setSignedInName(insert.fieldByName(QStringLiteral("NOME")).toString());
+        // The pane keeps whatever it shows; only the buttons are set.
+        restoreToggles(1, 0, 1, 0);
+        return {};
+    }
+
+    FbQuery find(DM->FDConn);
+    find.sql() << QStringLiteral("Select * From USUARIO Where ") << QStringLiteral("(LOGIN = :PUser) and")
+               << QStringLiteral("(SENHA = :PPassword) and") << QStringLiteral("(ATIVO = :PStatus)");
+    find.setParam(QStringLiteral("PUser"), login);
+    find.setParam(QStringLiteral("PPassword"), DM->Cripto(password, kCriptoKey));
+    find.setParam(QStringLiteral("PStatus"), QStringLiteral("1"));
+    find.open();
+    if (find.isEmpty())
+        return kUnknownUser;
+    CurrentUserId = find.fieldByName(QStringLiteral("ID")).toInt();
+    CurrentUserIsAdmin = find.fieldByName(QStringLiteral("ADMINISTRADOR")).toInt();
+    restoreToggles(find.fieldByName(QStringLiteral("FLAG_PAINEL_LEITURA")).toInt(),
+                   find.fieldByName(QStringLiteral("FLAG_ARQUIVADOS")).toInt(),
+                   find.fieldByName(QStringLiteral("FLAG_INICIADO")).toInt(),
+                   find.fieldByName(QStringLiteral("FLAG_CONCLUIDO")).toInt());
+    pnlPainelLeitura->setVisible(btPainelLeituraOpen->isChecked());
+    setSignedInName(find.fieldByName(QStringLiteral("NOME")).toString());
+    return {};
 }

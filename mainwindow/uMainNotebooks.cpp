@@ -3,7 +3,9 @@
 #include "mainwindow/uMain.h"
 #include "mainwindow/uNovoCaderno.h"
 #include "platform/ui/dialogrunner.h"
+#include "platform/ui/errorreportingapplication.h"
 #include "platform/ui/messagebox.h"
+#include "storage/apperror.h"
 #include "storage/dataset.h"
 #include "storage/fbquery.h"
 #include "storage/ufDataModule.h"
@@ -50,7 +52,12 @@ void TfrmMain::btAddCadernosClick()
     {
         const QScopedValueRollback silence(m_silentFocus, true);
         FDQryCadernos->append();
-        FDQryCadernos->setValue(QStringLiteral("ID"), qint64(DM->GenID(QStringLiteral("CADERNO"))));
+        try {
+            FDQryCadernos->setValue(QStringLiteral("ID"), qint64(DM->GenID(QStringLiteral("CADERNO"))));
+        } catch (...) {
+            FDQryCadernos->cancel(); // nothing of a failed add stays in the pane
+            throw;
+        }
         FDQryCadernos->setValue(QStringLiteral("USUARIO_ID"), qint64(CurrentUserId));
         FDQryCadernos->setValue(QStringLiteral("IMAGEINDEX"), 15);
         FDQryCadernos->setValue(QStringLiteral("NAME"), QString());
@@ -72,10 +79,18 @@ void TfrmMain::runNotebookDialog(const QString &caption)
 {
     TfrmNovoCaderno dialog(FDQryCadernos, this);
     dialog.setWindowTitle(caption);
-    if (DialogRunner::exec(&dialog) == QDialog::Accepted)
-        FDQryCadernos->post();
-    else
+    if (DialogRunner::exec(&dialog) != QDialog::Accepted) {
         FDQryCadernos->cancel();
+        return;
+    }
+    try {
+        FDQryCadernos->post();
+    } catch (const AppError &e) {
+        // Another copy of the program may have changed or deleted the
+        // notebook: after the message the pane shows what is stored now.
+        ErrorReportingApplication::reportError(e.message());
+        RefreshCadernos();
+    }
 }
 
 void TfrmMain::Excluir1Click()

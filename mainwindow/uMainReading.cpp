@@ -2,8 +2,10 @@
 // pane, and keeping the zoom slider in step with the pane's own zoom.
 #include "mainwindow/uMain.h"
 #include "platform/rtf/rtfreader.h"
+#include "platform/ui/errorreportingapplication.h"
 #include "platform/ui/zoomslider.h"
 #include "platform/ui/zoomtextview.h"
+#include "storage/apperror.h"
 #include "storage/dataset.h"
 #include "storage/fbquery.h"
 #include "storage/ufDataModule.h"
@@ -14,11 +16,19 @@
 
 void TfrmMain::ReopenDetalhes()
 {
-    FDQryTarefasDetalhes->close();
-    FDQryTarefasDetalhes->setParam(QStringLiteral("ID"), FDQryTarefas->value(QStringLiteral("ID")).toLongLong());
-    if (FDQryTarefas->currentRow() >= 0)
-        FDQryTarefasDetalhes->open();
-    FDQryTarefasDetalhesAfterOpen();
+    // Runs while the list or its focus is changing: a description that cannot
+    // be read leaves the pane empty and is reported afterwards, so that the
+    // focused task, the highlighted row and the count still get set.
+    try {
+        FDQryTarefasDetalhes->close();
+        FDQryTarefasDetalhes->setParam(QStringLiteral("ID"), FDQryTarefas->value(QStringLiteral("ID")).toLongLong());
+        if (FDQryTarefas->currentRow() >= 0)
+            FDQryTarefasDetalhes->open();
+        FDQryTarefasDetalhesAfterOpen();
+    } catch (const AppError &e) {
+        reTarefa->clear();
+        ErrorReportingApplication::reportErrorLater(e.message());
+    }
 }
 
 void TfrmMain::FDQryTarefasDetalhesAfterOpen()
@@ -44,6 +54,8 @@ void TfrmMain::btPainelLeituraOpenClick()
 {
     const bool shown = btPainelLeituraOpen->isChecked();
     pnlPainelLeitura->setVisible(shown);
+    if (CurrentUserId == 0)
+        return;
     FbQuery q(DM->FDConn);
     q.sql() << QStringLiteral("Update USUARIO Set ")
             << QStringLiteral("FLAG_PAINEL_LEITURA = ") + QString::number(shown ? 1 : 0)

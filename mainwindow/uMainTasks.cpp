@@ -10,6 +10,7 @@
 #include "users/session.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
@@ -134,11 +135,13 @@ void TfrmMain::FillListViewGroups(int userId, int notebookId)
     if (notebookId > 0)
         FDQryTarefas->setParam(QStringLiteral("CADERNO_ID"), notebookId);
     FDQryTarefas->setParam(QStringLiteral("ID"), userId);
+    // The count follows the list even when fetching it failed (it is empty then).
+    const auto count = qScopeGuard(
+        [this] { lblItens->setText(QStringLiteral("Itens: ") + QString::number(FDQryTarefas->rowCount())); });
     // Subjects are stored in Windows-1252: a search for a character outside it
     // matches nothing, so the list is empty without asking the database.
     if (win1252::canEncode(search))
         FDQryTarefas->open();
-    lblItens->setText(QStringLiteral("Itens: ") + QString::number(FDQryTarefas->rowCount()));
 }
 
 void TfrmMain::edtPesquisaPropertiesButtonClick()
@@ -164,6 +167,8 @@ void TfrmMain::storeToggleFlags()
 
 void TfrmMain::btArquivadosClick()
 {
+    if (CurrentUserId == 0)
+        return; // nobody's flags to store, no list to build
     storeToggleFlags();
     FillListViewGroups(CurrentUserId, int(focusedNotebookId()));
 }

@@ -1,6 +1,10 @@
 #include "mainwindow/uNovoCaderno.h"
 
+#include "platform/ui/messagebox.h"
+#include "platform/ui/windowplacement.h"
+#include "storage/apperror.h"
 #include "storage/dataset.h"
+#include "storage/win1252.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -33,4 +37,19 @@ TfrmNovoCaderno::TfrmNovoCaderno(DataSet *notebooks, QWidget *parent) : QDialog(
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    centreOnScreen(this);
+}
+
+void TfrmNovoCaderno::accept()
+{
+    // A name the database cannot hold is refused here, while what was typed
+    // is still in the box to be corrected.
+    try {
+        win1252::encode(edtNome->text());
+    } catch (const AppError &e) {
+        MessageBox::error(this, QStringLiteral("Orbilane"), e.message());
+        edtNome->setFocus();
+        return;
+    }
+    QDialog::accept();
 }

@@ -14,4 +14,7 @@ public:
     TfrmNovoCaderno(DataSet *notebooks, QWidget *parent = nullptr);
 
     QLineEdit *edtNome;
+
+public slots:
+    void accept() override;
 };

@@ -2,6 +2,11 @@
 
 #include <QStringList>
 
+// What the USUARIO columns hold: LOGIN is 50 characters wide, and SENHA keeps
+// two hexadecimal digits per password character in 200.
+inline constexpr int kLoginMaxLength = 50;
+inline constexpr int kPasswordMaxLength = 100;
+
 // The statement that stores a new account; the database draws its ID.
 inline QStringList accountInsertSql()
 {

@@ -1,6 +1,8 @@
 #include "users/fLogin.h"
 
 #include "platform/ui/appstyle.h"
+#include "platform/ui/windowplacement.h"
+#include "users/accountsql.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -56,6 +58,9 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
     edtSenha = new QLineEdit;
     edtSenha->setObjectName(QStringLiteral("edtSenha"));
     edtSenha->setEchoMode(QLineEdit::Password);
+    // No longer than the columns hold.
+    edtUsuario->setMaxLength(kLoginMaxLength);
+    edtSenha->setMaxLength(kPasswordMaxLength);
     fields->addWidget(new QLabel(QStringLiteral("Usuário:")), 0, 0);
     fields->addWidget(edtUsuario, 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("Senha:")), 1, 0);
@@ -94,6 +99,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    centreOnScreen(this);
 }
 
 void TfrmLogin::showError(const QString &message)

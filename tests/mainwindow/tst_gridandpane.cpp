@@ -2,6 +2,7 @@
 #include "tests/mainwindow/mainwindowfixture.h"
 #include "tests/support/guitestmain.h"
 
+#include "mainwindow/notebookmodel.h"
 #include "mainwindow/taskdelegates.h"
 #include "mainwindow/taskmodel.h"
 #include "platform/ui/zoomslider.h"
@@ -9,7 +10,10 @@
 #include "storage/apperror.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QListView>
+#include <QMenu>
 #include <QLabel>
 #include <QSplitter>
 #include <QTableView>
@@ -35,6 +39,7 @@ private slots:
     void emptyListShowsItsTextAndAnEmptyPane();
     void paneFollowsTheFocusedTask();
     void damagedDescriptionIsReportedAndNotLeftFromAnotherTask();
+    void damagedDescriptionKeepsTheWindowConsistent();
     void paneToggleIsStoredAndRestored();
     void paneFlagStoreFailureIsReported();
     void ctrlWheelMovesTheSlider();
@@ -170,33 +175,96 @@ void TestGridAndPane::paneFollowsTheFocusedTask()
     QVERIFY(doc->isEmpty());
 }
 
+namespace {
+
+void damageDescription(TestDatabase &db, qint64 task)
+{
+    FbQuery q(db.connection());
+    q.setSql(QStringLiteral("UPDATE TAREFAS SET DESCRICAO = :D WHERE ID = :ID"));
+    q.setParam(QStringLiteral("D"), QByteArray("\x78\x9c garbage that is no deflate data", 36));
+    q.setParam(QStringLiteral("ID"), task);
+    q.execSql();
+}
+
+// The one error box shown once the event loop has run, as the person sees it.
+QString reportedError()
+{
+    QTest::qWaitFor([] { return !MessageBox::shownBoxes().isEmpty(); }, 5000);
+    const auto shown = MessageBox::shownBoxes();
+    return shown.size() == 1 && shown.first().icon == MessageBox::Critical ? shown.first().text : QString();
+}
+
+int highlightedRow(QAbstractItemView *view)
+{
+    const QModelIndexList rows = view->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.first().row() : -1;
+}
+
+} // namespace
+
 void TestGridAndPane::damagedDescriptionIsReportedAndNotLeftFromAnotherTask()
 {
     MainWindowFixture f;
     const int user = f.db.addUser(QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("segredo"));
     f.db.addTask({.userId = user, .subject = QStringLiteral("boa"), .rtf = kRtf});
-    const qint64 bad = f.db.addTask({.userId = user, .subject = QStringLiteral("estragada"), .rtf = kRtf});
-    FbQuery q(f.db.connection());
-    q.setSql(QStringLiteral("UPDATE TAREFAS SET DESCRICAO = :D WHERE ID = :ID"));
-    q.setParam(QStringLiteral("D"), QByteArray("\x78\x9c garbage that is no deflate data", 36));
-    q.setParam(QStringLiteral("ID"), bad);
-    q.execSql();
+    damageDescription(f.db, f.db.addTask({.userId = user, .subject = QStringLiteral("estragada"), .rtf = kRtf}));
+    QVERIFY(f.showWindow());
     f.answerLogin(QStringLiteral("ana"), QStringLiteral("segredo"));
     f.window.TimerLoginTimer();
     QVERIFY(!f.window.reTarefa->document()->isEmpty());
 
-    QVERIFY_THROWS_EXCEPTION(AppError, f.window.FDQryTarefas->setCurrentRow(1));
-    QVERIFY(f.window.reTarefa->document()->isEmpty());
-    // Through a click, the error reaches the program's error box.
-    f.window.FDQryTarefas->setCurrentRow(0);
-    QVERIFY(f.showWindow());
+    // A click on the damaged task: it becomes the focused and highlighted
+    // row, the pane is emptied, and the error is shown.
     const QRect second = f.window.tvMain->visualRect(f.window.taskModel->index(1, TaskModel::dbcSubject));
     QTest::mouseClick(f.window.tvMain->viewport(), Qt::LeftButton, {}, second.center());
-    const auto shown = MessageBox::shownBoxes();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first().icon, MessageBox::Critical);
-    QVERIFY2(shown.first().text.contains(QStringLiteral("descompactar")), qPrintable(shown.first().text));
     QVERIFY(f.window.reTarefa->document()->isEmpty());
+    QCOMPARE(f.window.FDQryTarefas->currentRow(), 1);
+    QCOMPARE(highlightedRow(f.window.tvMain), 1);
+    const QString error = reportedError();
+    QVERIFY2(error.contains(QStringLiteral("descompactar")), qPrintable(error));
+}
+
+// The first task of the notebook chosen has a damaged description: the pane,
+// the list, its count and both highlights still agree on the new notebook,
+// and popup menus still open afterwards.
+void TestGridAndPane::damagedDescriptionKeepsTheWindowConsistent()
+{
+    MainWindowFixture f;
+    const int user = f.db.addUser(QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("segredo"));
+    const qint64 casa = f.db.addNotebook(user, QStringLiteral("Casa"));
+    const qint64 trabalho = f.db.addNotebook(user, QStringLiteral("Trabalho"));
+    f.db.addTask({.userId = user, .subject = QStringLiteral("lavar"), .notebookId = casa, .rtf = kRtf});
+    damageDescription(f.db, f.db.addTask({.userId = user, .subject = QStringLiteral("relatório"),
+                                          .notebookId = trabalho, .rtf = kRtf}));
+    f.db.addTask({.userId = user, .subject = QStringLiteral("reunião"), .notebookId = trabalho, .rtf = kRtf});
+    QVERIFY(f.showWindow());
+    f.answerLogin(QStringLiteral("ana"), QStringLiteral("segredo"));
+    f.window.TimerLoginTimer();
+    QListView *pane = f.window.gdCadernos;
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->visualRect(f.window.notebookModel->index(1, 0)).center());
+    QCOMPARE(f.listedSubjects(), QStringList{QStringLiteral("lavar")});
+
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->visualRect(f.window.notebookModel->index(2, 0)).center());
+    QCOMPARE(f.window.FDQryCadernos->currentRow(), 2);
+    QCOMPARE(highlightedRow(pane), 2);
+    QCOMPARE(f.listedSubjects(), (QStringList{QStringLiteral("relatório"), QStringLiteral("reunião")}));
+    QCOMPARE(f.window.lblItens->text(), QStringLiteral("Itens: 2"));
+    QCOMPARE(f.window.FDQryTarefas->currentRow(), 0);
+    QCOMPARE(highlightedRow(f.window.tvMain), 0);
+    QVERIFY(f.window.reTarefa->document()->isEmpty());
+    QVERIFY(reportedError().contains(QStringLiteral("descompactar")));
+
+    // Moving on to a sound task fills the pane again.
+    QTest::keyClick(f.window.tvMain, Qt::Key_Down);
+    QCOMPARE(f.window.FDQryTarefas->currentRow(), 1);
+    QVERIFY(!f.window.reTarefa->document()->isEmpty());
+
+    const QPoint onTrabalho = pane->visualRect(f.window.notebookModel->index(2, 0)).center();
+    QTest::mouseClick(pane->viewport(), Qt::RightButton, {}, onTrabalho);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onTrabalho, pane->viewport()->mapToGlobal(onTrabalho));
+    QApplication::sendEvent(pane->viewport(), &menuEvent);
+    QTRY_VERIFY(f.window.pmCadernos->isVisible());
+    f.window.pmCadernos->close();
 }
 
 void TestGridAndPane::paneToggleIsStoredAndRestored()

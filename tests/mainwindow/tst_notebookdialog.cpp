@@ -1,10 +1,13 @@
 // The real notebook name dialog, driven from inside its own event loop.
 #include "mainwindow/uNovoCaderno.h"
+#include "platform/ui/messagebox.h"
 #include "storage/dataset.h"
+#include "tests/support/answers.h"
 #include "tests/support/guitestmain.h"
 #include "tests/support/testdatabase.h"
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QPushButton>
 
 // One notebook "Casa" in a fresh database, its row open for editing.
@@ -29,6 +32,7 @@ class TestNotebookDialog : public QObject
 private slots:
     void typingEditsTheRowAndEnterAccepts();
     void cancelRejectsAndNameIsLimited();
+    void nameTheDatabaseCannotHoldKeepsTheDialogOpen();
 };
 
 void TestNotebookDialog::typingEditsTheRowAndEnterAccepts()
@@ -72,6 +76,40 @@ void TestNotebookDialog::cancelRejectsAndNameIsLimited()
     notebooks.cancel();
     QCOMPARE(notebooks.value(QStringLiteral("NAME")).toString(), QStringLiteral("Casa"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT NAME FROM CADERNO")).toString(), QStringLiteral("Casa"));
+}
+
+void TestNotebookDialog::nameTheDatabaseCannotHoldKeepsTheDialogOpen()
+{
+    NotebookBeingEdited f;
+    DialogAnswersScope answers;
+    QWidget owner; // the dialog is centred on the screen, not over its owner
+    owner.setGeometry(20, 20, 300, 200);
+    owner.show();
+    TfrmNovoCaderno dialog(&f.notebooks, &owner);
+    bool openAfterRefusal = false;
+    QString keptName;
+    QPoint centre;
+    QTimer::singleShot(0, &dialog, [&] {
+        centre = dialog.geometry().center();
+        dialog.edtNome->selectAll();
+        dialog.edtNome->insert(QStringLiteral("Viagem ✈")); // as typing (or pasting) it does
+        QTest::keyClick(dialog.edtNome, Qt::Key_Return);
+        openAfterRefusal = dialog.isVisible();
+        keptName = dialog.edtNome->text();
+        QTest::keyClick(dialog.edtNome, Qt::Key_Backspace);
+        QTest::keyClick(dialog.edtNome, Qt::Key_Return);
+        if (dialog.isVisible())
+            dialog.done(-1);
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QVERIFY(openAfterRefusal);
+    QCOMPARE(keptName, QStringLiteral("Viagem ✈"));
+    const auto shown = MessageBox::shownBoxes();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().text.contains(QStringLiteral("✈")), qPrintable(shown.first().text));
+    QCOMPARE(f.notebooks.value(QStringLiteral("NAME")).toString(), QStringLiteral("Viagem "));
+    const QPoint screenCentre = dialog.screen()->availableGeometry().center();
+    QVERIFY2((centre - screenCentre).manhattanLength() < 40, "centred on the screen");
 }
 
 ORBILANE_GUI_TEST_MAIN(TestNotebookDialog)

@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QToolButton>
 
 namespace {
 
@@ -42,6 +43,8 @@ private slots:
     void answeringNoDeletesNothing();
     void popupNeverOpensOnTodos();
     void refreshKeepsTheFocusedNotebook();
+    void failedGeneratorLeavesNoPhantomNotebook();
+    void notebookDeletedElsewhereLeavesThePaneAfterTheMessage();
     void badgeShape_data();
     void badgeShape();
 };
@@ -237,6 +240,53 @@ void TestNotebooks::refreshKeepsTheFocusedNotebook()
     QCOMPARE(f.window.FDQryCadernos->currentRow(), 1);
     QCOMPARE(f.window.FDQryCadernos->value(QStringLiteral("QTD")).toInt(), 1);
     QCOMPARE(f.listedSubjects(), QStringList{"nova"});
+}
+
+void TestNotebooks::failedGeneratorLeavesNoPhantomNotebook()
+{
+    MainWindowFixture f;
+    f.signInNewUser();
+    f.db.exec(QStringLiteral("DROP SEQUENCE GEN_ID_CADERNO"));
+    QVERIFY(f.showWindow());
+    QTest::mouseClick(f.window.btAddCadernos, Qt::LeftButton); // through the program's error handler
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    QCOMPARE(f.listedNotebooks(), QStringList{"Todos"});
+    QCOMPARE(f.window.FDQryCadernos->state(), DataSet::State::Browse);
+    QCOMPARE(f.window.FDQryCadernos->currentRow(), 0);
+
+    // The next add, once the generator is back, stores a real notebook.
+    f.db.exec(QStringLiteral("CREATE SEQUENCE GEN_ID_CADERNO"));
+    answerName(QStringLiteral("Casa"), true);
+    f.window.btAddCadernosClick();
+    QCOMPARE(f.listedNotebooks(), (QStringList{"Todos", "Casa"}));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT ID FROM CADERNO")).toLongLong(), 1);
+}
+
+void TestNotebooks::notebookDeletedElsewhereLeavesThePaneAfterTheMessage()
+{
+    MainWindowFixture f;
+    const int user = f.db.addUser(QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("segredo"));
+    f.db.addNotebook(user, QStringLiteral("Casa"));
+    const qint64 gone = f.db.addNotebook(user, QStringLiteral("Some"));
+    f.answerLogin(QStringLiteral("ana"), QStringLiteral("segredo"));
+    f.window.TimerLoginTimer();
+    f.window.FDQryCadernos->setCurrentRow(2);
+
+    // Another copy of the program deletes the notebook.
+    FbConnection other;
+    other.settings().database = f.db.path();
+    FbQuery del(other);
+    del.setSql(QStringLiteral("DELETE FROM CADERNO WHERE ID = %1").arg(gone));
+    del.execSql();
+
+    answerName(QStringLiteral("Renomeado"), true);
+    f.window.Editar1Click();
+    const auto shown = MessageBox::shownBoxes();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().text.contains(QStringLiteral("não foi encontrado")), qPrintable(shown.first().text));
+    QCOMPARE(f.listedNotebooks(), (QStringList{"Todos", "Casa"}));
+    QCOMPARE(f.window.FDQryCadernos->state(), DataSet::State::Browse);
+    QCOMPARE(f.window.gdCadernos->currentIndex().row(), f.window.FDQryCadernos->currentRow());
 }
 
 void TestNotebooks::badgeShape_data()

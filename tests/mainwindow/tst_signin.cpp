@@ -2,6 +2,7 @@
 #include "tests/mainwindow/mainwindowfixture.h"
 #include "tests/support/guitestmain.h"
 
+#include "platform/ui/searchbox.h"
 #include "storage/cripto.h"
 
 #include <QAction>
@@ -21,6 +22,11 @@ private slots:
     void firstRunWordWorksAgainWhenEveryAccountIsInactive();
     void cancelEndsWithoutSigningIn();
     void charactersOutsideTheDatabaseMatchNoAccount();
+    void inputLongerThanTheColumnsIsAnUnknownAccount_data();
+    void inputLongerThanTheColumnsIsAnUnknownAccount();
+    void databaseErrorIsShownAndTheDialogComesBack();
+    void commandsDoNothingForNobody();
+    void longNameEndsInAnEllipsisInItsPanel();
 };
 
 void TestSignIn::firstRunWordCreatesTheAdministrator()
@@ -168,6 +174,84 @@ void TestSignIn::charactersOutsideTheDatabaseMatchNoAccount()
     f.captureErrorThenCancel(error);
     f.window.EfetuaLogin();
     QCOMPARE(error, QStringLiteral("Falha ao conectar: usuário desconhecido ou senha inválida."));
+}
+
+void TestSignIn::inputLongerThanTheColumnsIsAnUnknownAccount_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("login of 51") << QString(51, QLatin1Char('a')) << "x";
+    QTest::newRow("password of 101") << "ana" << QString(101, QLatin1Char('p'));
+}
+
+// However it got into the boxes (the dialog itself takes no more than the
+// columns hold), such input matches no account and raises no database error.
+void TestSignIn::inputLongerThanTheColumnsIsAnUnknownAccount()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    MainWindowFixture f;
+    f.db.addUser(QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("x"));
+    DialogRunner::queue(QStringLiteral("frmLogin"), [login, password](QDialog *d) {
+        auto *dialog = static_cast<TfrmLogin *>(d);
+        dialog->edtUsuario->setMaxLength(32767);
+        dialog->edtSenha->setMaxLength(32767);
+        dialog->edtUsuario->setText(login);
+        dialog->edtSenha->setText(password);
+        return int(QDialog::Accepted);
+    });
+    QString error;
+    f.captureErrorThenCancel(error);
+    f.window.EfetuaLogin();
+    QCOMPARE(error, QStringLiteral("Falha ao conectar: usuário desconhecido ou senha inválida."));
+    QCOMPARE(MessageBox::shownBoxes().size(), 0);
+    QCOMPARE(CurrentUserId, 0);
+}
+
+void TestSignIn::databaseErrorIsShownAndTheDialogComesBack()
+{
+    MainWindowFixture f;
+    f.db.addUser(QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("x"));
+    f.db.exec(QStringLiteral("ALTER TABLE USUARIO DROP ATIVO"));
+    f.answerLogin(QStringLiteral("ana"), QStringLiteral("x"));
+    QString error, keptLogin = QStringLiteral("not shown again");
+    f.captureErrorThenCancel(error, &keptLogin);
+    f.window.TimerLoginTimer();
+    const auto shown = MessageBox::shownBoxes();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().text.contains(QStringLiteral("ATIVO")), qPrintable(shown.first().text));
+    QCOMPARE(keptLogin, QStringLiteral("ana")); // the dialog came back with what was typed
+    QCOMPARE(CurrentUserId, 0);
+    QVERIFY(!f.window.FDQryCadernos->isOpen());
+}
+
+void TestSignIn::commandsDoNothingForNobody()
+{
+    MainWindowFixture f;
+    QVERIFY(f.showWindow());
+    // Any statement would fail on this connection and show an error box.
+    f.db.connection().close();
+    f.db.connection().settings().database = f.db.folder() + QStringLiteral("/sumiu.fdb");
+    for (QAction *toggle : {f.window.btArquivados, f.window.btAndamento, f.window.btConcluido})
+        toggle->trigger();
+    QTest::mouseClick(f.window.btPainelLeituraOpen, Qt::LeftButton);
+    QTest::keyClick(f.window.edtPesquisa, Qt::Key_Return);
+    QCOMPARE(MessageBox::shownBoxes().size(), 0);
+    QVERIFY(!f.window.FDQryTarefas->isOpen());
+    QCOMPARE(f.window.lblItens->text(), QStringLiteral("Itens:"));
+}
+
+void TestSignIn::longNameEndsInAnEllipsisInItsPanel()
+{
+    MainWindowFixture f;
+    QVERIFY(f.showWindow());
+    const QString name = QStringLiteral("Maria Aparecida dos Santos Albuquerque de Oliveira e Souza Bragança");
+    f.signInNewUser(name);
+    QLabel *label = f.window.lblUsuario;
+    QCOMPARE(label->width(), 213);
+    QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+    QCOMPARE(label->toolTip(), QStringLiteral("Usuário: ") + name);
 }
 
 ORBILANE_GUI_TEST_MAIN(TestSignIn)

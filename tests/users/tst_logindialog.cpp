@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 class TestLoginDialog : public QObject
 {
@@ -13,6 +14,7 @@ private slots:
     void typingAndEnterAccept();
     void escapeDoesNotCloseButCancelDoes();
     void layoutAndTexts();
+    void boxesTakeNoMoreThanTheColumnsHold();
 };
 
 void TestLoginDialog::typingAndEnterAccept()
@@ -73,6 +75,25 @@ void TestLoginDialog::layoutAndTexts()
     QVERIFY(labels.contains(QStringLiteral("Digite seu nome de usuário e senha para acessar.")));
     QVERIFY(labels.contains(QStringLiteral("Usuário:")));
     QVERIFY(labels.contains(QStringLiteral("Senha:")));
+}
+
+void TestLoginDialog::boxesTakeNoMoreThanTheColumnsHold()
+{
+    QWidget owner; // centred on the screen, not over the window it belongs to
+    owner.setGeometry(10, 10, 200, 150);
+    owner.show();
+    TfrmLogin dialog(&owner);
+    QPoint centre;
+    QTimer::singleShot(0, &dialog, [&] {
+        centre = dialog.geometry().center();
+        QTest::keyClicks(dialog.edtUsuario, QString(60, QLatin1Char('u')));
+        QTest::keyClicks(dialog.edtSenha, QString(120, QLatin1Char('s')));
+        dialog.reject();
+    });
+    dialog.exec();
+    QCOMPARE(dialog.edtUsuario->text().size(), 50);
+    QCOMPARE(dialog.edtSenha->text().size(), 100);
+    QVERIFY2((centre - dialog.screen()->availableGeometry().center()).manhattanLength() < 40, "centred on the screen");
 }
 
 ORBILANE_GUI_TEST_MAIN(TestLoginDialog)
