@@ -26,15 +26,6 @@ const QString kBaseNotebook = QStringLiteral(
     "A.DATA_CONCLUSAO, A.DATA_UPDATE, A.STATUS, A.PRIORIDADE, A.ANDAMENTO, A.ORDEM FROM TAREFAS A "
     "WHERE A.USUARIO_ID = :ID   AND A.CADERNO_ID = :CADERNO_ID ");
 
-QString upperAsciiOnly(QString text)
-{
-    for (QChar &c : text) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    return text;
-}
-
 } // namespace
 
 void TfrmMain::setupDataSets()
@@ -121,7 +112,9 @@ QString TfrmMain::searchCondition() const
     if (text.isEmpty())
         return {};
     text.replace(QLatin1Char(' '), QLatin1Char('%'));
-    text = upperAsciiOnly(QLatin1Char('%') + text + QLatin1Char('%'));
+    // Upper-cased as the database upper-cases the subject, so that a letter
+    // of any case, accented or not, finds it.
+    text = win1252::upper(QLatin1Char('%') + text + QLatin1Char('%'));
     text.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QStringLiteral(" AND UPPER(A.ASSUNTO) LIKE '") + text + QLatin1Char('\'');
 }

@@ -87,4 +87,15 @@ bool canEncode(const QString &text)
     return true;
 }
 
+QString upper(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        const QChar capital = c.toUpper();
+        if (capital != c && encodeChar(capital.unicode()) >= 0)
+            c = capital;
+    }
+    return result;
+}
+
 } // namespace win1252

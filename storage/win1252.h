@@ -20,4 +20,9 @@ QByteArray encode(const QString &text);
 
 bool canEncode(const QString &text);
 
+// Upper case as the database's UPPER gives it for Windows-1252 text: a letter
+// becomes its capital when that capital is itself a Windows-1252 character
+// ("ç" to "Ç", "ÿ" to "Ÿ", "œ" to "Œ"); "ß", "µ" and everything else stay.
+QString upper(const QString &text);
+
 } // namespace win1252

@@ -88,7 +88,7 @@ void TestTaskList::searchPattern_data()
     QTest::addColumn<QString>("condition");
     QTest::newRow("blanks only") << " \t  " << "";
     QTest::newRow("two blanks between words") << "foo  bar" << " AND UPPER(A.ASSUNTO) LIKE '%FOO%%BAR%'";
-    QTest::newRow("accents pass through") << "ação" << " AND UPPER(A.ASSUNTO) LIKE '%AçãO%'";
+    QTest::newRow("accented letters upper-cased as the database does") << "ação" << " AND UPPER(A.ASSUNTO) LIKE '%AÇÃO%'";
     QTest::newRow("apostrophe doubled") << "o'brien tax" << " AND UPPER(A.ASSUNTO) LIKE '%O''BRIEN%TAX%'";
     QTest::newRow("trimmed") << "  x  " << " AND UPPER(A.ASSUNTO) LIKE '%X%'";
 }
@@ -143,7 +143,9 @@ void TestTaskList::searchIsAPatternNotAnInjection()
     const QList<Case> cases = {
         {QStringLiteral("50%"), {"50 anos", "meta 50% feita"}},
         {QStringLiteral("a_o"), {"50 anos", "ano"}}, // '_' matches one character
-        {QStringLiteral("AÇÃO"), {"ação"}},           // compared with the upper-cased subject
+        {QStringLiteral("AÇÃO"), {"ação", "Ação social"}}, // compared with the upper-cased subject
+        {QStringLiteral("ação"), {"ação", "Ação social"}},
+        {QStringLiteral("aÇÃo"), {"ação", "Ação social"}},
         {QStringLiteral("caixa d'"), {"caixa d'água"}},
         {QStringLiteral("' OR 1=1 --"), {}},
         {QStringLiteral("x'); DELETE FROM TAREFAS; --"), {}},
@@ -152,7 +154,7 @@ void TestTaskList::searchIsAPatternNotAnInjection()
     };
     MainWindowFixture f;
     const int user = f.signInNewUser();
-    for (const char *subject : {"50 anos", "meta 50% feita", "ação", "ano", "caixa d'água"})
+    for (const char *subject : {"50 anos", "meta 50% feita", "ação", "ano", "caixa d'água", "Ação social"})
         f.db.addTask({.userId = user, .subject = QString::fromUtf8(subject)});
     setToggles(f.window, false, false, false);
     for (const Case &c : cases) {
@@ -161,7 +163,7 @@ void TestTaskList::searchIsAPatternNotAnInjection()
         QVERIFY2(f.listedSubjects() == c.listed, qPrintable(c.typed + QStringLiteral(" listed ") +
                                                             f.listedSubjects().join(QLatin1Char('|'))));
     }
-    QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM TAREFAS")).toInt(), 5);
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM TAREFAS")).toInt(), 6);
 }
 
 void TestTaskList::searchOutsideWin1252ListsNothing()

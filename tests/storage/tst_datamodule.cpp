@@ -4,6 +4,7 @@
 #include "storage/fbquery.h"
 #include "storage/schema.h"
 #include "storage/ufDataModule.h"
+#include "storage/win1252.h"
 #include "tests/support/programfolder.h"
 #include "tests/support/testdatabase.h"
 
@@ -26,6 +27,7 @@ private slots:
     void openFailuresAreReportedAndCreateNothing_data();
     void openFailuresAreReportedAndCreateNothing();
     void databaseHeldByTheOtherServerModeIsReported();
+    void upperCaseMatchesTheDatabase();
     void incompleteEngineRootIsRefused_data();
     void incompleteEngineRootIsRefused();
 };
@@ -288,6 +290,39 @@ void TestDataModule::databaseHeldByTheOtherServerModeIsReported()
     // Once the other program lets go, the same connection opens.
     dm.FDConn.open();
     QVERIFY(dm.FDConn.isOpen());
+}
+
+// Searches upper-case what was typed and compare it with UPPER of the
+// subject: both must agree on every character a subject can hold.
+void TestDataModule::upperCaseMatchesTheDatabase()
+{
+    QString every;
+    for (int byte = 0x20; byte <= 0xFF; ++byte) {
+        const QString c = win1252::decode(QByteArray(1, char(byte)));
+        // The five bytes Windows-1252 leaves undefined are no characters to
+        // the engine, and its UPPER fails on "ƒ", whose capital is not in the
+        // code page (ours keeps it).
+        if (c.at(0).category() != QChar::Other_Control && c != QStringLiteral("ƒ"))
+            every += c;
+    }
+    QCOMPARE(win1252::upper(QStringLiteral("ƒ")), QStringLiteral("ƒ"));
+    for (QChar c : QStringLiteral("çÿœšžµß"))
+        QVERIFY(every.contains(c));
+    TestDatabase db;
+    FbQuery q(db.connection());
+    q.setSql(QStringLiteral("SELECT UPPER(CAST(:T AS VARCHAR(300) CHARACTER SET WIN1252)) FROM RDB$DATABASE"));
+    q.setParam(QStringLiteral("T"), every);
+    try {
+        q.open();
+    } catch (const AppError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    const QString byDatabase = q.rows().first().first().toString();
+    const QString ours = win1252::upper(every);
+    for (qsizetype i = 0; i < every.size(); ++i)
+        QVERIFY2(ours.at(i) == byDatabase.at(i), qPrintable(QStringLiteral("%1: database %2, ours %3")
+                                                             .arg(every.at(i), byDatabase.at(i), ours.at(i))));
+    QCOMPARE(ours.size(), byDatabase.size());
 }
 
 void TestDataModule::incompleteEngineRootIsRefused_data()
