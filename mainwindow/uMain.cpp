@@ -176,6 +176,8 @@ QWidget *TfrmMain::buildNotebookPane()
     gdCadernos->setSelectionMode(QAbstractItemView::SingleSelection);
     gdCadernos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gdCadernos->setUniformItemSizes(true);
+    // Rows take the viewport's width and cut long names; the pane never scrolls sideways.
+    gdCadernos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     gdCadernos->setContextMenuPolicy(Qt::CustomContextMenu);
     QPalette p = gdCadernos->palette();
     p.setColor(QPalette::Base, Qt::white);
