@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QLabel>
+#include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTableView>
@@ -87,6 +88,7 @@ class TestFrame : public QObject
 private slots:
     void ribbonItemsInOrder();
     void windowFitsA1024PixelScreen();
+    void windowOpensWithinTheScreen();
     void everyItemShowsWhole_data();
     void everyItemShowsWhole();
     void captionsComeBackWhenTheWindowWidens();
@@ -153,6 +155,17 @@ void TestFrame::windowFitsA1024PixelScreen()
     QVERIFY2(f.window.minimumSizeHint().width() <= 1000, qPrintable(QString::number(f.window.minimumSizeHint().width())));
     QVERIFY2(f.window.minimumWidth() <= 1000, qPrintable(QString::number(f.window.minimumWidth())));
     QCOMPARE(f.window.width(), 1076); // the size it was given, not widened to the ribbon's
+}
+
+void TestFrame::windowOpensWithinTheScreen()
+{
+    TestDatabase db;
+    DialogAnswersScope answers;
+    TfrmMain window;
+    QVERIFY(window.screen());
+    const QSize room = window.screen()->availableGeometry().size();
+    // 1076 by 617 where the screen has room, never more than the screen.
+    QCOMPARE(window.size(), QSize(1076, 617).boundedTo(room));
 }
 
 void TestFrame::everyItemShowsWhole_data()
