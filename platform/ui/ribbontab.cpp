@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Drops what a layout and the layouts inside it computed, so that the sizes they

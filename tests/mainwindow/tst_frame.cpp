@@ -247,6 +247,7 @@ void TestFrame::shortcutsWorkWhateverHasTheFocus()
     MainWindowFixture f;
     QVERIFY(f.showWindow());
     f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
     const QList<QPair<QAction *, int>> shortcuts = {{f.window.btNovo, Qt::Key_N},
                                                     {f.window.btEditar, Qt::Key_E},
                                                     {f.window.btExcluir, Qt::Key_D}};
