@@ -59,6 +59,21 @@ QSize SearchBox::sizeHint() const
     return size;
 }
 
+bool SearchBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        const QList<QAction *> windowActions = window()->actions();
+        for (const QAction *action : windowActions) {
+            if (action->isEnabled() && action->shortcuts().contains(pressed)) {
+                event->ignore(); // left to the shortcut
+                return true;
+            }
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void SearchBox::keyPressEvent(QKeyEvent *event)
 {
     bool handled = false;

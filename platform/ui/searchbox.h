@@ -27,6 +27,9 @@ signals:
     void keyPressed(QKeyEvent *event, bool &handled);
 
 protected:
+    // The window's own shortcuts (Ctrl+E, Ctrl+D...) win over the line edit's key bindings,
+    // which on X11 include Emacs-like ones for those same keys.
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

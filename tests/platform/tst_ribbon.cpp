@@ -497,6 +497,34 @@ private slots:
         QCOMPARE(w.right->reduction(), 1);
     }
 
+    void searchBoxLeavesTheWindowsShortcutsToTheWindow()
+    {
+        QWidget host;
+        auto *box = new SearchBox(&host);
+        box->setObjectName(QStringLiteral("taskSearch"));
+        QAction edit(QStringLiteral("Editar"));
+        edit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+        edit.setShortcutContext(Qt::WindowShortcut);
+        host.addAction(&edit);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        box->setFocus();
+        box->setText(QStringLiteral("reuniao"));
+        box->setCursorPosition(0);
+
+        QSignalSpy triggered(&edit, &QAction::triggered);
+        // On X11 the line edit binds Ctrl+E to the end of the line; the window's shortcut wins.
+        QTest::keyClick(box, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(triggered.count(), 1);
+        QCOMPARE(box->cursorPosition(), 0);
+        // Keys the window does not claim still edit the text.
+        edit.setEnabled(false);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QCOMPARE(box->text(), QStringLiteral("euniao"));
+        QCOMPARE(triggered.count(), 1);
+    }
+
     void searchBoxHasANamedSearchButtonAndLeavesKeysToItsOwner()
     {
         QWidget host;
