@@ -54,12 +54,15 @@ void NotebookDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     nameFont.setBold(hasBadge(count));
     painter->setFont(nameFont);
     painter->setPen(pal.color(QPalette::Text));
-    const QRect nameRect(cell.left() + 23, cell.top(), cell.width() - 23, cell.height());
+    const QRect badge = badgeRect(cell, option.font, count);
+    // The name ends before the badge and is cut with an ellipsis when longer.
+    QRect nameRect(cell.left() + 23, cell.top(), cell.width() - 23, cell.height());
+    if (!badge.isNull())
+        nameRect.setRight(badge.left() - 4);
     const QString name = QFontMetrics(nameFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
                                                             nameRect.width());
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);
 
-    const QRect badge = badgeRect(cell, option.font, count);
     if (!badge.isNull()) {
         const QColor highlight = pal.color(QPalette::Active, QPalette::Highlight);
         painter->setRenderHint(QPainter::Antialiasing);
@@ -80,5 +83,7 @@ void NotebookDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
 QSize NotebookDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return QSize(option.rect.width(), std::max(24, QFontMetrics(option.font).height() + 10));
+    // Only the icon's width: the list stretches every row to the width of its viewport, and
+    // a wider hint would make the list scroll sideways once the vertical scroll bar takes its room.
+    return QSize(23, std::max(24, QFontMetrics(option.font).height() + 10));
 }

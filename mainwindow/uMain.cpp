@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
@@ -48,6 +49,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Orbilane"));
     resize(1076, 617);
+    // On a smaller screen the window opens as large as the screen allows, not past its edge.
+    if (const QScreen *s = screen())
+        resize(size().boundedTo(s->availableGeometry().size()));
 
     setupDataSets();
     buildRibbon();
@@ -178,6 +182,8 @@ QWidget *TfrmMain::buildNotebookPane()
     gdCadernos->setSelectionMode(QAbstractItemView::SingleSelection);
     gdCadernos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gdCadernos->setUniformItemSizes(true);
+    // Rows take the viewport's width and cut long names; the pane never scrolls sideways.
+    gdCadernos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     gdCadernos->setContextMenuPolicy(Qt::CustomContextMenu);
     QPalette p = gdCadernos->palette();
     p.setColor(QPalette::Base, Qt::white);

@@ -70,7 +70,9 @@ void TfrmMain::buildRibbon()
 
     edtPesquisa = new SearchBox;
     edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
-    edtPesquisa->setFixedWidth(353);
+    // 353 pixels wide when the ribbon has room, down to 160 when the window is narrow.
+    edtPesquisa->setPreferredWidth(353);
+    edtPesquisa->setMinimumWidth(160);
     edtPesquisa->setPlaceholderText(QStringLiteral("Pesquisar"));
     edtPesquisa->setToolTip(QStringLiteral("Pesquisar"));
     connect(edtPesquisa, &SearchBox::buttonClicked, this, &TfrmMain::edtPesquisaPropertiesButtonClick);

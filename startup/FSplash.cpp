@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 
@@ -20,8 +21,7 @@ TfrmSplash::TfrmSplash(QWidget *parent) : QDialog(parent, Qt::SplashScreen | Qt:
     setPalette(p);
     setAutoFillBackground(true);
     m_picture.load(QStringLiteral(":/startup/splash.png"));
-    // The picture is drawn pixel for pixel, whatever the screen's scale.
-    m_picture.setDevicePixelRatio(devicePixelRatioF());
+    m_picture2x.load(QStringLiteral(":/startup/splash@2x.png"));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 
@@ -49,7 +49,15 @@ void TfrmSplash::Timer1Timer()
 void TfrmSplash::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_picture);
+    // The ratio of what is really painted on: the window's backing store, or the pixmap
+    // this widget is rendered into.
+    const QPaintDevice *target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
+    // The picture fills the window at any scale: pixel for pixel at ratios 1 and 2,
+    // smoothly scaled at any other.
+    const QPixmap &picture = ratio > 1.0 && !m_picture2x.isNull() ? m_picture2x : m_picture;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), picture);
 }
 
 void TfrmSplash::keyPressEvent(QKeyEvent *event)

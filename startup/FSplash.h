@@ -27,7 +27,8 @@ protected:
 
 private:
     void Timer1Timer();
-    QPixmap m_picture;
+    QPixmap m_picture;   // for a device pixel ratio of 1
+    QPixmap m_picture2x; // twice the pixels, for higher ratios
     QElapsedTimer m_shown;
     std::function<void()> m_whileShown;
 };

@@ -2,12 +2,16 @@
 
 #include "platform/ui/appstyle.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +38,7 @@ QString ribbonStyleSheet()
 #ribbonSubGroupSeparator { background: #e3e3e3; border: none; }
 QToolButton[ribbonButton="true"] { background: transparent; border: 1px solid transparent;
     padding: 2px 3px 1px 3px; color: #262626; }
+QToolButton[ribbonButton="true"][ribbonCompact="true"] { padding-left: 0; padding-right: 0; }
 QToolButton[ribbonButton="true"]:hover { background: #e5f1fb; border-color: %2; }
 QToolButton[ribbonButton="true"]:checked { background: %2; border-color: #99c9ef; }
 QToolButton[ribbonButton="true"]:pressed { background: #a2cff1; border-color: #62a2e4; }
@@ -104,6 +109,8 @@ RibbonTab *Ribbon::addTab(const QString &title)
     auto *tab = new RibbonTab(title);
     m_panels->addWidget(tab);
     m_tabBar->addTab(title);
+    connect(tab, &RibbonTab::contentChanged, this, &Ribbon::scheduleFit);
+    scheduleFit();
     return tab;
 }
 
@@ -132,6 +139,52 @@ RibbonAppMenu *Ribbon::appMenu()
     if (!m_appMenu)
         m_appMenu = new RibbonAppMenu(this);
     return m_appMenu;
+}
+
+QSize Ribbon::minimumSizeHint() const
+{
+    QSize size = QWidget::minimumSizeHint();
+    const QLayout *tabRow = layout()->itemAt(0)->layout();
+    size.setWidth(std::max(tabRow->minimumSize().width(), m_narrowestPanels));
+    return size;
+}
+
+bool Ribbon::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // Polished just before the window first lays itself out: the minimum width must be
+    // known by then, or the window would open as wide as the groups in full.
+    if (event->type() == QEvent::Polish)
+        fitTabs();
+    return handled;
+}
+
+void Ribbon::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitTabs();
+}
+
+void Ribbon::scheduleFit()
+{
+    if (m_fitScheduled)
+        return;
+    m_fitScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fitScheduled = false;
+        fitTabs();
+    });
+}
+
+void Ribbon::fitTabs()
+{
+    int narrowest = 0;
+    for (int i = 0; i < tabCount(); ++i)
+        narrowest = std::max(narrowest, tab(i)->fitTo(width()));
+    if (narrowest != m_narrowestPanels) {
+        m_narrowestPanels = narrowest;
+        updateGeometry();
+    }
 }
 
 void Ribbon::paintEvent(QPaintEvent *)

@@ -14,6 +14,11 @@ class QToolButton;
 // An Office-like ribbon: the "Arquivo" application button and the tab strip on top,
 // the current tab's groups of large buttons below. No quick-access toolbar and no
 // collapse button.
+//
+// The ribbon can be narrower than its groups in full: as its width shrinks, buttons
+// drop their captions (and shrinkable widgets narrow) group by group from the right,
+// and they come back as it widens again (see RibbonTab::fitTo). Its minimum width is
+// the one with every item given way.
 class Ribbon : public QWidget {
     Q_OBJECT
 public:
@@ -31,10 +36,21 @@ public:
     QToolButton *appButton() const { return m_appButton; }
     QTabBar *tabBar() const { return m_tabBar; }
 
+    QSize minimumSizeHint() const override;
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Fits every tab to the ribbon's width and takes the narrowest width the panels allow.
+    void fitTabs();
+    // The same once control is back in the event loop, once however often asked.
+    void scheduleFit();
+
+    int m_narrowestPanels = 0;
+    bool m_fitScheduled = false;
     QToolButton *m_appButton;
     QTabBar *m_tabBar;
     QStackedWidget *m_panels;

@@ -5,8 +5,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int largeIconSize = 32;
@@ -49,14 +52,21 @@ QToolButton *RibbonGroup::makeButton(QAction *action)
     button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
     // QToolButton follows the action's text, icon, state and tooltip, but not its visibility.
     button->setVisible(action->isVisible());
-    connect(action, &QAction::visibleChanged, button, [button, action] { button->setVisible(action->isVisible()); });
+    connect(action, &QAction::visibleChanged, button, [this, button, action] {
+        button->setVisible(action->isVisible());
+        emit contentChanged();
+    });
+    connect(action, &QAction::changed, this, &RibbonGroup::contentChanged);
     m_row->addWidget(button);
     return button;
 }
 
 QToolButton *RibbonGroup::addLargeButton(QAction *action)
 {
-    return makeButton(action);
+    QToolButton *button = makeButton(action);
+    m_items.append({button, true, 0});
+    emit contentChanged();
+    return button;
 }
 
 QToolButton *RibbonGroup::addMenuButton(QAction *action, QMenu *menu, bool iconOnly)
@@ -67,6 +77,8 @@ QToolButton *RibbonGroup::addMenuButton(QAction *action, QMenu *menu, bool iconO
     button->setProperty("ribbonMenuButton", true);
     if (iconOnly)
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_items.append({button, !iconOnly, 0});
+    emit contentChanged();
     return button;
 }
 
@@ -85,5 +97,53 @@ void RibbonGroup::addSeparator()
 void RibbonGroup::addWidget(QWidget *widget)
 {
     widget->setParent(this);
+    const int minimum = widget->minimumWidth();
+    const bool shrinks = minimum > 0 && minimum < widget->sizeHint().width();
+    m_items.append({widget, false, shrinks ? minimum : 0});
+    if (shrinks)
+        giveWay(m_items.last(), false);
     m_row->addWidget(widget, 0, Qt::AlignVCenter);
+    emit contentChanged();
+}
+
+bool RibbonGroup::canGiveWay(const Item &item) const
+{
+    return !item.widget->isHidden() && (item.button || item.shrinkWidth > 0);
+}
+
+int RibbonGroup::reducibleCount() const
+{
+    return int(std::count_if(m_items.begin(), m_items.end(), [this](const Item &item) { return canGiveWay(item); }));
+}
+
+void RibbonGroup::giveWay(const Item &item, bool reduced)
+{
+    if (item.button) {
+        auto *button = static_cast<QToolButton *>(item.widget);
+        const Qt::ToolButtonStyle style = reduced ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon;
+        if (button->toolButtonStyle() == style)
+            return;
+        // Without its caption the button keeps its height, so the ribbon does not jump,
+        // and takes no side padding ("ribbonCompact" in the ribbon's style sheet).
+        button->setMinimumHeight(reduced ? button->sizeHint().height() : 0);
+        button->setProperty("ribbonCompact", reduced);
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+        button->setToolButtonStyle(style);
+    } else if (item.shrinkWidth > 0) {
+        // In full the widget keeps its preferred width; giving way, the row may narrow it.
+        item.widget->setMinimumWidth(reduced ? item.shrinkWidth : item.widget->sizeHint().width());
+    }
+}
+
+void RibbonGroup::setReduction(int count)
+{
+    m_reduction = std::clamp(count, 0, reducibleCount());
+    int left = m_reduction;
+    for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
+        const bool reduced = left > 0 && canGiveWay(*it);
+        if (reduced)
+            --left;
+        giveWay(*it, reduced);
+    }
 }

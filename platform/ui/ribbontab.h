@@ -16,7 +16,21 @@ public:
     RibbonGroup *addGroup(const QString &title);
     QList<RibbonGroup *> groups() const { return m_groups; }
 
+    // Lets items give way, group by group from the right and item by item from each
+    // group's right end, as few as make the tab fit into width (all of them when even
+    // that is not enough). Returns the narrowest width the tab can take.
+    int fitTo(int width);
+
+signals:
+    // A group's content changed: the tab may have to fit again.
+    void contentChanged();
+
 private:
+    // Spreads a count of items that give way over the groups, the rightmost group first.
+    void reduce(int count);
+    // The tab's minimum width as its items are now.
+    int minimumWidthNow();
+
     QString m_title;
     QHBoxLayout *m_layout;
     QList<RibbonGroup *> m_groups;

@@ -45,6 +45,20 @@ SearchBox::SearchBox(QWidget *parent)
             [this](const QString &name) { m_searchAction->setObjectName(name + QStringLiteral("Button")); });
 }
 
+void SearchBox::setPreferredWidth(int width)
+{
+    m_preferredWidth = width;
+    updateGeometry();
+}
+
+QSize SearchBox::sizeHint() const
+{
+    QSize size = QLineEdit::sizeHint();
+    if (m_preferredWidth > 0)
+        size.setWidth(m_preferredWidth);
+    return size;
+}
+
 void SearchBox::keyPressEvent(QKeyEvent *event)
 {
     bool handled = false;

@@ -18,6 +18,10 @@ public:
 
     QAction *searchAction() const { return m_searchAction; }
 
+    // The width the box asks its layout for (sizeHint); 0 leaves QLineEdit's own.
+    void setPreferredWidth(int width);
+    QSize sizeHint() const override;
+
 signals:
     void buttonClicked();
     void keyPressed(QKeyEvent *event, bool &handled);
@@ -27,4 +31,5 @@ protected:
 
 private:
     QAction *m_searchAction;
+    int m_preferredWidth = 0;
 };

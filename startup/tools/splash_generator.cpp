@@ -1,5 +1,10 @@
 // Draws the splash picture at build time, so the image always matches the
 // program's name and version without a binary file in the repository.
+//
+//     orbilane-splash-generator OUTPUT VERSION [SCALE]
+//
+// The picture is laid out on 439x248 logical pixels; SCALE (1 or 2, 1 when left out)
+// multiplies its pixels, for screens with that device pixel ratio.
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -10,9 +15,15 @@
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         return 2;
-    QImage image(439, 248, QImage::Format_RGB32);
+    const int scale = argc == 4 ? QString::fromLatin1(argv[3]).toInt() : 1;
+    if (scale < 1 || scale > 4)
+        return 2;
+    const QRect area(0, 0, 439, 248);
+    QImage image(area.size() * scale, QImage::Format_RGB32);
+    // The painter works in logical pixels from here on.
+    image.setDevicePixelRatio(scale);
     image.fill(QColor(0, 114, 198));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -20,7 +31,7 @@ int main(int argc, char **argv)
     QLinearGradient shade(0, 0, 0, 248);
     shade.setColorAt(0, QColor(255, 255, 255, 28));
     shade.setColorAt(1, QColor(0, 0, 0, 40));
-    p.fillRect(image.rect(), shade);
+    p.fillRect(area, shade);
 
     // A check mark inside a rounded square, the program's sign.
     const QRectF mark(34, 70, 72, 72);

@@ -11,6 +11,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QToolButton>
 
 namespace {
@@ -47,6 +49,7 @@ private slots:
     void notebookDeletedElsewhereLeavesThePaneAfterTheMessage();
     void badgeShape_data();
     void badgeShape();
+    void manyNotebooksKeepBadgesWholeAndNeverScrollSideways();
 };
 
 void TestNotebooks::todosCountsOpenTasksOfEveryNotebook()
@@ -323,6 +326,77 @@ void TestNotebooks::badgeShape()
         QCOMPARE(r.width(), m.horizontalAdvance(QString::number(count.toInt())) + 12);
     QCOMPARE(r.right() + 1, cell.right() + 1 - 2);
     QCOMPARE(r.top(), cell.top() + (cell.height() - r.height()) / 2);
+}
+
+void TestNotebooks::manyNotebooksKeepBadgesWholeAndNeverScrollSideways()
+{
+    MainWindowFixture f;
+    const int user = f.db.addUser(QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("segredo"));
+    const auto addOpenTasks = [&](int count, qint64 notebook) {
+        f.db.exec(QStringLiteral("INSERT INTO TAREFAS (ID, USUARIO_ID, ASSUNTO, CADERNO_ID, DATA_CADASTRO, STATUS, "
+                                 "PRIORIDADE, ANDAMENTO) SELECT gen_id(GEN_ID_TAREFAS, 1), %1, 'Tarefa', %2, "
+                                 "CURRENT_TIMESTAMP, 0, 0, 0 FROM RDB$TYPES A CROSS JOIN RDB$TYPES B ROWS %3")
+                      .arg(user)
+                      .arg(notebook)
+                      .arg(count));
+    };
+    constexpr int notebooks = 50;
+    constexpr int perNotebook = 17;
+    for (int i = 1; i <= notebooks; ++i) {
+        // Every fifth name is far wider than the pane.
+        const QString name = i % 5 == 0
+            ? QStringLiteral("Caderno %1 de nome longo que nunca cabe no painel").arg(i)
+            : QStringLiteral("Caderno %1").arg(i);
+        addOpenTasks(perNotebook, f.db.addNotebook(user, name));
+    }
+    addOpenTasks(6000 - notebooks * perNotebook, 0);
+    f.db.exec(QStringLiteral("UPDATE TAREFAS SET ORDEM = ID"));
+    QVERIFY(f.showWindow());
+    f.answerLogin(QStringLiteral("ana"), QStringLiteral("segredo"));
+    f.window.TimerLoginTimer();
+    QCOMPARE(f.window.FDQryCadernos->rowCount(), notebooks + 1);
+    QCOMPARE(f.window.FDQryCadernos->value(0, QStringLiteral("QTD")).toInt(), 6000);
+
+    QListView *view = f.window.gdCadernos;
+    auto *splitter = f.window.findChild<QSplitter *>(QStringLiteral("splitterCadernos"));
+    QVERIFY(splitter);
+    const QFont font = view->font();
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+    // The pane at its usual width and dragged to its narrowest.
+    for (const int paneWidth : {201, 120}) {
+        splitter->setSizes({paneWidth, splitter->width() - paneWidth});
+        // The list lays its rows out from the event loop.
+        QTRY_VERIFY(view->verticalScrollBar()->isVisible());
+        QTRY_VERIFY(view->visualRect(view->model()->index(0, 0)).width() > 0);
+        const QString at = QStringLiteral(" at pane width %1").arg(paneWidth);
+        QVERIFY2(!view->horizontalScrollBar()->isVisible(), qPrintable(at));
+        QVERIFY2(view->horizontalScrollBar()->maximum() == 0, qPrintable(at));
+
+        const QRect viewport = view->viewport()->rect();
+        for (const int scrolledTo : {0, view->model()->rowCount() - 1}) {
+            view->scrollTo(view->model()->index(scrolledTo, 0));
+            int seen = 0;
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                const QModelIndex index = view->model()->index(row, 0);
+                const QRect cell = view->visualRect(index);
+                if (!cell.intersects(viewport))
+                    continue;
+                ++seen;
+                const QVariant count = index.data(NotebookModel::QtdRole);
+                const QRect badge = NotebookDelegate::badgeRect(cell, font, count);
+                const QString where = QStringLiteral("row %1").arg(row) + at;
+                QVERIFY2(!badge.isNull(), qPrintable(where));
+                QVERIFY2(cell.left() >= viewport.left() && cell.right() <= viewport.right(), qPrintable(where));
+                QVERIFY2(badge.left() >= viewport.left() && badge.right() <= viewport.right(), qPrintable(where));
+                QVERIFY2(badge.right() + 1 == viewport.right() + 1 - 2, qPrintable(where));
+                QVERIFY2(boldMetrics.horizontalAdvance(QString::number(count.toInt())) <= badge.width(),
+                         qPrintable(where));
+            }
+            QVERIFY2(seen > 3, qPrintable(at));
+        }
+    }
 }
 
 ORBILANE_GUI_TEST_MAIN(TestNotebooks)

@@ -226,6 +226,8 @@ void TestTaskList::enterInSearchBoxRebuildsAndKeepsFocus()
     f.db.addTask({.userId = user, .subject = QStringLiteral("pagar conta")});
     f.window.FillListViewGroups(user, 0);
     QVERIFY(f.showWindow());
+    f.window.activateWindow(); // the focus belongs to the active window only
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
     f.window.edtPesquisa->setFocus();
     QTest::keyClicks(f.window.edtPesquisa, QStringLiteral("pag"));
     QCOMPARE(f.listedSubjects().size(), 2); // typing alone does not search

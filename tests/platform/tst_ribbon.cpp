@@ -1,7 +1,9 @@
 #include "platform/ui/appstyle.h"
 #include "platform/ui/ribbon.h"
 #include "platform/ui/searchbox.h"
+#include "platform/ui/windowshortcuts.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
@@ -82,6 +84,90 @@ struct RibbonWindow {
         window.resize(900, 600);
     }
     QToolButton *button(const char *name) const { return window.findChild<QToolButton *>(QLatin1String(name)); }
+};
+
+// Whether w is drawn whole: inside each of its ancestors up to the window.
+bool shownWhole(QWidget *w)
+{
+    if (!w->isVisible())
+        return false;
+    for (QWidget *child = w; !child->isWindow(); child = child->parentWidget()) {
+        const QRect inParent(child->mapTo(child->parentWidget(), QPoint(0, 0)), child->size());
+        if (!child->parentWidget()->rect().contains(inParent))
+            return false;
+    }
+    return true;
+}
+
+QString accessibleName(QWidget *w)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// Lets the layouts catch up with a resize.
+void settle(QWidget &window, int width)
+{
+    window.resize(width, window.height());
+    QTRY_COMPARE(window.width(), width);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Two groups, as a wider program would have them: the right one with a search box
+// that may narrow from 200 to 80 pixels between its buttons.
+struct TwoGroupWindow {
+    QMainWindow window;
+    Ribbon *ribbon = new Ribbon;
+    RibbonGroup *left = nullptr;
+    RibbonGroup *right = nullptr;
+    SearchBox *search = new SearchBox;
+    QList<QAction *> actions;
+    // Every item that can give way, from the right end of the ribbon to its left.
+    QList<QWidget *> rightToLeft;
+
+    TwoGroupWindow()
+    {
+        window.setMenuWidget(ribbon);
+        window.setCentralWidget(new QTextEdit);
+        RibbonTab *tab = ribbon->addTab(QStringLiteral("Página Inicial"));
+        left = tab->addGroup(QStringLiteral("Tarefas"));
+        right = tab->addGroup(QStringLiteral("Exibir"));
+        const auto add = [&](RibbonGroup *group, const char *name, const char *caption) {
+            auto *action = new QAction(QIcon::fromTheme(QStringLiteral("document-new")), QString::fromUtf8(caption),
+                                       &window);
+            action->setObjectName(QLatin1String(name));
+            action->setToolTip(QString::fromUtf8(caption));
+            actions << action;
+            rightToLeft.prepend(group->addLargeButton(action));
+        };
+        add(left, "leftNew", "Nova Tarefa");
+        add(left, "leftEdit", "Editar");
+        left->addSeparator();
+        add(left, "leftArchive", "Arquivar");
+        add(right, "rightDone", "Concluídas");
+        search->setObjectName(QStringLiteral("rightSearch"));
+        search->setPreferredWidth(200);
+        search->setMinimumWidth(80);
+        right->addWidget(search);
+        rightToLeft.prepend(search);
+        add(right, "rightArchived", "Arquivados");
+        add(right, "rightHelp", "Ajuda");
+        window.resize(1200, 400);
+    }
+
+    // Which items give way now, from the right end to the left.
+    QList<bool> givingWay() const
+    {
+        QList<bool> state;
+        for (QWidget *w : rightToLeft) {
+            if (auto *button = qobject_cast<QToolButton *>(w))
+                state << (button->toolButtonStyle() == Qt::ToolButtonIconOnly);
+            else
+                state << (w->width() < 200);
+        }
+        return state;
+    }
 };
 
 } // namespace
@@ -327,6 +413,118 @@ private slots:
         QVERIFY(!menu->isOpen());
         exitAction.setEnabled(false);
         QVERIFY(!exitButton->isEnabled());
+    }
+
+    void narrowRibbonGivesWayFromTheRightAndComesBack()
+    {
+        TwoGroupWindow w;
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        const int fullWidth = w.ribbon->sizeHint().width();
+        const int narrowest = w.ribbon->minimumSizeHint().width();
+        QVERIFY2(narrowest < fullWidth - 200, qPrintable(QStringLiteral("%1 %2").arg(narrowest).arg(fullWidth)));
+        const int height = w.ribbon->height();
+
+        QList<int> widths;
+        for (int width = fullWidth + 40; width >= narrowest; width -= 7)
+            widths << width;
+        widths << narrowest;
+        QMap<int, QList<bool>> onTheWayDown;
+        int previouslyGivingWay = 0;
+        for (const int width : std::as_const(widths)) {
+            settle(w.window, width);
+            const QString at = QStringLiteral("at width %1").arg(width);
+            const QList<bool> state = w.givingWay();
+            onTheWayDown.insert(width, state);
+            // Nothing gives way while an item to its right shows in full, nor more than needed.
+            const int givingWay = int(state.count(true));
+            QVERIFY2(state.mid(0, givingWay) == QList<bool>(givingWay, true), qPrintable(at));
+            QVERIFY2(givingWay >= previouslyGivingWay, qPrintable(at));
+            previouslyGivingWay = givingWay;
+            // The right group gives way in full before the left one starts.
+            if (w.left->reduction() > 0)
+                QCOMPARE(w.right->reduction(), w.right->reducibleCount());
+            QCOMPARE(w.ribbon->height(), height);
+            for (QWidget *item : std::as_const(w.rightToLeft))
+                QVERIFY2(shownWhole(item), qPrintable(item->objectName() + QLatin1Char(' ') + at));
+            QVERIFY2(w.search->width() >= 80 && w.search->width() <= 200, qPrintable(at));
+            if (width >= fullWidth)
+                QVERIFY2(givingWay == 0 && w.search->width() == 200, qPrintable(at));
+        }
+        QCOMPARE(previouslyGivingWay, int(w.rightToLeft.size())); // at the narrowest all give way
+        QCOMPARE(w.search->width(), 80);
+
+        // Captionless buttons keep their caption as text, tooltip and accessible name.
+        for (QAction *action : std::as_const(w.actions)) {
+            auto *button = w.window.findChild<QToolButton *>(action->objectName());
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            QCOMPARE(button->iconSize(), QSize(32, 32));
+            QCOMPARE(button->text(), action->text());
+            QCOMPARE(button->toolTip(), action->text());
+            QCOMPARE(accessibleName(button), action->text());
+        }
+
+        // Widening brings the captions back, each width as it was on the way down.
+        std::reverse(widths.begin(), widths.end());
+        for (const int width : std::as_const(widths)) {
+            settle(w.window, width);
+            QVERIFY2(w.givingWay() == onTheWayDown.value(width), qPrintable(QStringLiteral("at width %1").arg(width)));
+        }
+        for (QAction *action : std::as_const(w.actions)) {
+            auto *button = w.window.findChild<QToolButton *>(action->objectName());
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        }
+    }
+
+    void hidingAButtonGivesItsRoomBack()
+    {
+        TwoGroupWindow w;
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        // Just narrow enough for the rightmost button to lose its caption.
+        settle(w.window, w.ribbon->sizeHint().width() - 2);
+        auto *help = w.window.findChild<QToolButton *>(QStringLiteral("rightHelp"));
+        auto *archived = w.window.findChild<QToolButton *>(QStringLiteral("rightArchived"));
+        QCOMPARE(help->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QCOMPARE(archived->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+
+        // Without the help button everything else fits in full again.
+        w.actions.last()->setVisible(false);
+        QTRY_COMPARE(w.right->reduction(), 0);
+        QCOMPARE(archived->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QTRY_COMPARE(w.search->width(), 200); // once the layout has run
+        w.actions.last()->setVisible(true);
+        QTRY_COMPARE(help->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QCOMPARE(w.right->reduction(), 1);
+    }
+
+    void windowShortcutsWinOverALineEditsKeyBindings()
+    {
+        QWidget host;
+        auto *box = new SearchBox(&host);
+        box->setObjectName(QStringLiteral("taskSearch"));
+        QAction edit(QStringLiteral("Editar"));
+        edit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+        edit.setShortcutContext(Qt::WindowShortcut);
+        host.addAction(&edit);
+        WindowShortcuts::keepFromControls(&host, {&edit});
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        box->setFocus();
+        box->setText(QStringLiteral("reuniao"));
+        box->setCursorPosition(0);
+
+        QSignalSpy triggered(&edit, &QAction::triggered);
+        // On X11 the line edit binds Ctrl+E to the end of the line; the window's shortcut wins.
+        QTest::keyClick(box, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(triggered.count(), 1);
+        QCOMPARE(box->cursorPosition(), 0);
+        // Keys the window does not claim still edit the text.
+        edit.setEnabled(false);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QCOMPARE(box->text(), QStringLiteral("euniao"));
+        QCOMPARE(triggered.count(), 1);
     }
 
     void searchBoxHasANamedSearchButtonAndLeavesKeysToItsOwner()

@@ -8,11 +8,60 @@
 #include "tests/support/programfolder.h"
 #include "tests/support/guitestmain.h"
 
+#include <QPainter>
+#include <QProcess>
+
+namespace {
+
+// Mean difference per colour channel between two images over one rectangle.
+double meanDifference(const QImage &a, const QImage &b, const QRect &area)
+{
+    qint64 sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return double(sum) / (3.0 * area.width() * area.height());
+}
+
+// shot: the splash window painted at a device pixel ratio of 2. Each quarter must show
+// that quarter of the picture, not the window's plain background.
+void checkShowsThePictureAtDoubleRatio(const QImage &shot)
+{
+    const QImage picture = QImage(QStringLiteral(":/startup/splash.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage sharp = QImage(QStringLiteral(":/startup/splash@2x.png")).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.size(), QSize(439, 248));
+    QCOMPARE(shot.size(), QSize(878, 496));
+    QCOMPARE(sharp.size(), shot.size());
+    const QImage pixels = shot.convertToFormat(QImage::Format_RGB32);
+    // The shot brought back to logical pixels, to hold against the 100 % picture.
+    QImage logical = pixels.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage background(picture.size(), QImage::Format_RGB32);
+    background.fill(QColor(0, 114, 198));
+    for (const QRect &quarter : {QRect(0, 0, 219, 124), QRect(219, 0, 220, 124), QRect(0, 124, 219, 124),
+                                 QRect(219, 124, 220, 124)}) {
+        const QByteArray where = QStringLiteral("quarter at %1,%2").arg(quarter.x()).arg(quarter.y()).toUtf8();
+        // The picture differs clearly from the plain background in every quarter...
+        QVERIFY2(meanDifference(picture, background, quarter) > 8, where.constData());
+        // ...and the window shows it there, at twice the pixels of the 100 % picture.
+        QVERIFY2(meanDifference(logical, picture, quarter) < 3, where.constData());
+        const QRect sharpQuarter(quarter.topLeft() * 2, quarter.size() * 2);
+        QVERIFY2(meanDifference(pixels, sharp, sharpQuarter) < 1, where.constData());
+    }
+}
+
+} // namespace
+
 class TestStartup : public QObject
 {
     Q_OBJECT
 private slots:
     void splashShowsItsPictureForOneSecond();
+    void splashRenderedAtDoubleRatioFillsWithThePicture();
+    void splashFillsItsWindowAtDesktopScale200();
     void missingDatabaseIsReportedAndStartUpGoesOn();
 };
 
@@ -40,6 +89,44 @@ void TestStartup::splashShowsItsPictureForOneSecond()
         for (int x = 0; x < shown.width(); ++x)
             white += shown.pixelColor(x, y).lightness() > 240;
     QVERIFY(white > 500);
+}
+
+void TestStartup::splashRenderedAtDoubleRatioFillsWithThePicture()
+{
+    TfrmSplash splash;
+    QPixmap target(QSize(439, 248) * 2);
+    target.setDevicePixelRatio(2);
+    target.fill(Qt::black);
+    splash.render(&target);
+    checkShowsThePictureAtDoubleRatio(target.toImage());
+}
+
+// The whole program at a desktop scale of 200 %: this case runs again in a child process
+// with QT_SCALE_FACTOR=2, where the window itself has a device pixel ratio of 2.
+void TestStartup::splashFillsItsWindowAtDesktopScale200()
+{
+    if (qgetenv("QT_SCALE_FACTOR") != "2") {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction())});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : TestStartup::splashFillsItsWindowAtDesktopScale200()"), output.constData());
+        return;
+    }
+    TfrmSplash splash;
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    QCOMPARE(splash.devicePixelRatioF(), 2.0);
+    QCOMPARE(splash.size(), QSize(439, 248));
+    const QImage shot = splash.grab().toImage();
+    splash.Timer1.stop();
+    splash.hide();
+    checkShowsThePictureAtDoubleRatio(shot);
 }
 
 void TestStartup::missingDatabaseIsReportedAndStartUpGoesOn()
