@@ -178,9 +178,7 @@ void FbQuery::run(bool fetchAll)
         fbvalues::ColumnReader reader(r.outMeta, r.status);
         auto readRow = [&]() {
             Row row;
-            row.reserve(outCount);
-            for (unsigned i = 0; i < outCount; ++i)
-                row.emplaceBack(reader.read(i, outBuffer.get(), att, r.transaction, r.status));
+            reader.readRow(outBuffer.get(), row, att, r.transaction, r.status);
             return row;
         };
 

@@ -189,6 +189,15 @@ QTime toQTime(ISC_TIME time)
 
 QDateTime LocalTimestamps::toDateTime(ISC_DATE date, ISC_TIME time)
 {
+    const quint64 key = (quint64(quint32(date)) << 32) | time;
+    Built &slot = m_built[(key * 0x9E3779B97F4A7C15u) >> 56];
+    if (!slot.used || slot.key != key)
+        slot = {key, true, build(date, time)};
+    return slot.value;
+}
+
+QDateTime LocalTimestamps::build(ISC_DATE date, ISC_TIME time)
+{
     Recent &recent = m_recent[unsigned(date) % m_recent.size()];
     if (!recent.used || recent.date != date) {
         const auto found = m_offsets.constFind(date);
@@ -254,99 +263,127 @@ ColumnReader::ColumnReader(IMessageMetadata *meta, ThrowStatusWrapper &status)
     }
 }
 
-QVariant ColumnReader::read(unsigned i, const unsigned char *buffer, IAttachment *att, ITransaction *tra,
-                            ThrowStatusWrapper &status)
+void ColumnReader::readRow(const unsigned char *buffer, QList<QVariant> &row, IAttachment *att, ITransaction *tra,
+                           ThrowStatusWrapper &status)
 {
-    const Column &c = m_columns[i];
+    row.reserve(qsizetype(m_columns.size()));
+    for (const Column &c : m_columns)
+        append(c, buffer, row, att, tra, status);
+}
+
+void ColumnReader::append(const Column &c, const unsigned char *buffer, QList<QVariant> &row, IAttachment *att,
+                          ITransaction *tra, ThrowStatusWrapper &status)
+{
     ISC_SHORT isNull;
     std::memcpy(&isNull, buffer + c.nullOffset, sizeof isNull);
-    if (isNull)
-        return {};
+    if (isNull) {
+        row.emplaceBack();
+        return;
+    }
     const unsigned char *data = buffer + c.offset;
-    const unsigned type = c.type;
     const int scale = c.scale;
-    auto scaled = [scale](qint64 v) -> QVariant {
-        if (scale == 0)
-            return v;
+    // Values are made in place in the row: no temporary QVariant to move and destroy.
+    auto integer = [&row, scale](qint64 v, bool asInt) {
+        if (scale == 0) {
+            if (asInt)
+                row.emplaceBack(int(v));
+            else
+                row.emplaceBack(v);
+            return;
+        }
         double d = double(v);
         for (int s = scale; s < 0; ++s)
             d /= 10.0;
-        return d;
+        row.emplaceBack(d);
     };
-    switch (type) {
+    switch (c.type) {
     case SQL_TEXT: {
-        if (c.charset == kCharsetOctets)
-            return QByteArray(reinterpret_cast<const char *>(data), c.length);
+        if (c.charset == kCharsetOctets) {
+            row.emplaceBack(QByteArray(reinterpret_cast<const char *>(data), c.length));
+            return;
+        }
         QString s = decodeText(reinterpret_cast<const char *>(data), c.length, c.charset);
         // CHAR values come padded with blanks; callers want the value itself.
         while (s.endsWith(QLatin1Char(' ')))
             s.chop(1);
-        return s;
+        row.emplaceBack(s);
+        return;
     }
     case SQL_VARYING: {
-        const auto length = *reinterpret_cast<const quint16 *>(data);
+        quint16 length;
+        std::memcpy(&length, data, sizeof length);
         const char *text = reinterpret_cast<const char *>(data + 2);
         if (c.charset == kCharsetOctets)
-            return QByteArray(text, length);
-        return decodeText(text, length, c.charset);
+            row.emplaceBack(QByteArray(text, length));
+        else
+            row.emplaceBack(decodeText(text, length, c.charset));
+        return;
     }
     case SQL_SHORT: {
         qint16 v;
         std::memcpy(&v, data, sizeof v);
-        return scale ? scaled(v) : QVariant(int(v));
+        integer(v, true);
+        return;
     }
     case SQL_LONG: {
         qint32 v;
         std::memcpy(&v, data, sizeof v);
-        return scale ? scaled(v) : QVariant(int(v));
+        integer(v, true);
+        return;
     }
     case SQL_INT64: {
         qint64 v;
         std::memcpy(&v, data, sizeof v);
-        return scaled(v);
+        integer(v, false);
+        return;
     }
     case SQL_FLOAT: {
         float v;
         std::memcpy(&v, data, sizeof v);
-        return double(v);
+        row.emplaceBack(double(v));
+        return;
     }
     case SQL_DOUBLE:
     case SQL_D_FLOAT: {
         double v;
         std::memcpy(&v, data, sizeof v);
-        return v;
+        row.emplaceBack(v);
+        return;
     }
     case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, data, sizeof ts);
-        return m_timestamps.toDateTime(ts.timestamp_date, ts.timestamp_time);
+        row.emplaceBack(m_timestamps.toDateTime(ts.timestamp_date, ts.timestamp_time));
+        return;
     }
     case SQL_TYPE_DATE: {
         ISC_DATE d;
         std::memcpy(&d, data, sizeof d);
-        return toQDate(d);
+        row.emplaceBack(toQDate(d));
+        return;
     }
     case SQL_TYPE_TIME: {
         ISC_TIME t;
         std::memcpy(&t, data, sizeof t);
-        return toQTime(t);
+        row.emplaceBack(toQTime(t));
+        return;
     }
     case SQL_BOOLEAN:
-        return bool(*data);
+        row.emplaceBack(bool(*data));
+        return;
     case SQL_BLOB: {
         ISC_QUAD id;
         std::memcpy(&id, data, sizeof id);
         const QByteArray content = readBlob(att, tra, id, status);
         if (c.subType == 1)
-            return decodeText(content.constData(), unsigned(content.size()), c.charset);
-        return content;
+            row.emplaceBack(decodeText(content.constData(), unsigned(content.size()), c.charset));
+        else
+            row.emplaceBack(content);
+        return;
     }
     default:
-        throw AppError(QStringLiteral("Tipo de coluna não suportado (%1) na coluna %2.")
-                           .arg(type)
-                           .arg(c.alias));
+        throw AppError(QStringLiteral("Tipo de coluna não suportado (%1) na coluna %2.").arg(c.type).arg(c.alias));
     }
 }
-
 
 } // namespace fbvalues

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QVariant>
 
 #include <array>
@@ -46,6 +47,10 @@ QTime toQTime(ISC_TIME time);
 // C library's time_t range handling may treat differently, take the
 // constructor. Offsets are looked up once per date for the life of the object,
 // so keep one per fetch: a change of time zone is seen by the next one.
+//
+// Either way takes a call into the C library's time zone code, so values seen
+// lately are also kept (a task's creation and last update are often the same
+// moment, due dates are often the same midnight) and copied, which is free.
 class LocalTimestamps
 {
 public:
@@ -67,6 +72,15 @@ private:
         bool used = false;
     };
     std::array<Recent, 64> m_recent{};
+    // Values built lately, one slot per hash of the timestamp.
+    struct Built
+    {
+        quint64 key = 0;
+        bool used = false;
+        QDateTime value;
+    };
+    std::array<Built, 256> m_built{};
+    QDateTime build(ISC_DATE date, ISC_TIME time);
 };
 
 // Reads the columns of fetched messages of one statement. The layout of each
@@ -76,10 +90,10 @@ class ColumnReader
 public:
     ColumnReader(Firebird::IMessageMetadata *meta, Firebird::ThrowStatusWrapper &status);
 
-    unsigned count() const { return unsigned(m_columns.size()); }
-    // Column i of a fetched message; blobs are read whole within tra.
-    QVariant read(unsigned i, const unsigned char *buffer, Firebird::IAttachment *att, Firebird::ITransaction *tra,
-                  Firebird::ThrowStatusWrapper &status);
+    // Appends every column of a fetched message to row (NULL as an invalid
+    // QVariant); blobs are read whole within tra.
+    void readRow(const unsigned char *buffer, QList<QVariant> &row, Firebird::IAttachment *att,
+                 Firebird::ITransaction *tra, Firebird::ThrowStatusWrapper &status);
 
 private:
     struct Column
@@ -93,6 +107,9 @@ private:
         int scale = 0;
         QString alias;
     };
+    void append(const Column &c, const unsigned char *buffer, QList<QVariant> &row, Firebird::IAttachment *att,
+                Firebird::ITransaction *tra, Firebird::ThrowStatusWrapper &status);
+
     std::vector<Column> m_columns;
     LocalTimestamps m_timestamps;
 };
