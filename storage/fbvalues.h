@@ -39,8 +39,8 @@ QTime toQTime(ISC_TIME time);
 // Timestamps as local QDateTimes, equal in every respect (validity, instant,
 // daylight-saving flag) to QDateTime(toQDate(date), toQTime(time)).
 //
-// That constructor has the C library run mktime for every value, which
-// costs more than fetching the row. On a day whose UTC offset stays the
+// That constructor has the C library run mktime for every value, which made
+// it most of the cost of converting a row. On a day whose UTC offset stays the
 // same from the day before to the day after, a local time has exactly one
 // instant, the local time minus that offset, and QDateTime::fromMSecsSinceEpoch
 // needs a single localtime call. Days near a change of offset, and years the
@@ -50,7 +50,7 @@ QTime toQTime(ISC_TIME time);
 //
 // Either way takes a call into the C library's time zone code, so values seen
 // lately are also kept (a task's creation and last update are often the same
-// moment, due dates are often the same midnight) and copied, which is free.
+// moment, due dates are often the same midnight) and copied instead.
 class LocalTimestamps
 {
 public:
