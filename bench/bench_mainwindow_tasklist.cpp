@@ -6,13 +6,19 @@
 //   * full rebuild: FillListViewGroups plus the events and painting that follow;
 //   * focusing another task: the reading pane filled and painted again;
 //   * the notebook pane of a user with 500 notebooks: its query alone and
-//     RefreshCadernos (which rebuilds that user's task list too).
-// Prints "ratio full/baseline" (the median over rebuilds each paired with a
-// baseline fetch just before it) and the other figures as medians of this
-// run. Wrong results (row counts, an empty reading pane) make it exit non-zero;
-// timings are only reported.
+//     RefreshCadernos (which rebuilds that user's task list too);
+//   * the floor under the baseline: a bare fetch, the same statement run
+//     straight on the engine's interfaces with rows left in its message
+//     buffer, against FbQuery for the task list and the notebook query;
+//   * growth: the rebuild for users with 1,000, 10,000 and 100,000 tasks
+//     listed, against the bare fetch of the same rows.
+// Prints "ratio full/baseline" and "ratio wrapper/bare fetch" (medians over
+// runs each paired with the baseline run just before it), the growth table
+// and the other figures as medians of this run. Wrong results (row counts,
+// an empty reading pane) make it exit non-zero; timings are only reported.
 //
-// ORBILANE_BENCH_SMOKE=1: 2,000 tasks, 50 notebooks, a few iterations.
+// ORBILANE_BENCH_SMOKE=1: 2,000 tasks, 50 notebooks, growth users of 20 and
+// 2,000 tasks, a few iterations.
 //
 // Two more modes serve scripts/bench-startup.sh:
 //   --fill-database PATH TASKS  adds one user (login and password "bench")
@@ -32,6 +38,8 @@
 #include "storage/fbclient.h"
 #include "storage/fbconnection.h"
 #include "storage/fbquery.h"
+#include "storage/sqlparams.h"
+#include "storage/win1252.h"
 #include "tests/support/answers.h"
 #include "tests/support/testdatabase.h"
 #include "users/session.h"
@@ -55,12 +63,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
+
+using namespace Firebird;
 
 namespace {
 
@@ -210,6 +221,87 @@ QVariant scalar(FbConnection &connection, const QString &sql, int user)
     return q.isEmpty() ? QVariant() : q.rows().first().first();
 }
 
+// ---- The floor: the engine's own fetch ------------------------------------
+
+// What one bare run holds, released in reverse order whatever way it ends.
+struct BareHandles
+{
+    ThrowStatusWrapper status{fbclient::master()->getStatus()};
+    ITransaction *transaction = nullptr;
+    IStatement *statement = nullptr;
+    IMessageMetadata *inMeta = nullptr;
+    IMessageMetadata *outMeta = nullptr;
+    IResultSet *cursor = nullptr;
+
+    ~BareHandles()
+    {
+        if (cursor)
+            cursor->release();
+        if (outMeta)
+            outMeta->release();
+        if (inMeta)
+            inMeta->release();
+        if (statement)
+            statement->release();
+        if (transaction) {
+            CheckStatusWrapper quiet(fbclient::master()->getStatus());
+            transaction->rollback(&quiet);
+            quiet.dispose();
+        }
+        status.dispose();
+    }
+};
+
+// A SELECT as FbQuery runs it (prepared each time, in a read-only read
+// committed transaction, the same positional statement text) with integer
+// parameters, but every row stays in the engine's message buffer: nothing is
+// converted. Returns the number of rows.
+qint64 bareFetch(FbConnection &connection, const QString &sql, const QHash<QString, int> &params)
+{
+    const TranslatedSql translated = translateNamedParameters(sql);
+    const QByteArray text = win1252::encode(translated.sql);
+    IAttachment *att = connection.attachment();
+    BareHandles h;
+    qint64 rows = 0;
+    try {
+        h.transaction = connection.startTransaction(true);
+        h.statement = att->prepare(&h.status, h.transaction, unsigned(text.size()), text.constData(), SQL_DIALECT_V6,
+                                   IStatement::PREPARE_PREFETCH_METADATA);
+        h.inMeta = h.statement->getInputMetadata(&h.status);
+        std::vector<unsigned char> in(h.inMeta->getMessageLength(&h.status));
+        for (unsigned i = 0; i < h.inMeta->getCount(&h.status); ++i) {
+            const qint64 value = params.value(translated.names.value(int(i)));
+            unsigned char *data = in.data() + h.inMeta->getOffset(&h.status, i);
+            switch (h.inMeta->getType(&h.status, i)) {
+            case SQL_INT64:
+                std::memcpy(data, &value, sizeof value);
+                break;
+            case SQL_LONG: {
+                const auto v = qint32(value);
+                std::memcpy(data, &v, sizeof v);
+                break;
+            }
+            default:
+                throw AppError(QStringLiteral("bare fetch: parameter %1 is not an integer").arg(i));
+            }
+        }
+        h.outMeta = h.statement->getOutputMetadata(&h.status);
+        std::vector<unsigned char> out(h.outMeta->getMessageLength(&h.status));
+        h.cursor = h.statement->openCursor(&h.status, h.transaction, h.inMeta, in.data(), h.outMeta, 0);
+        while (h.cursor->fetchNext(&h.status, out.data()) == IStatus::RESULT_OK) {
+            benchmark::DoNotOptimize(out.data());
+            ++rows;
+        }
+        h.cursor->close(&h.status);
+        h.cursor = nullptr;
+        h.transaction->commit(&h.status);
+        h.transaction = nullptr;
+    } catch (const FbException &e) {
+        fbclient::raise(e);
+    }
+    return rows;
+}
+
 // ---- Process start ---------------------------------------------------------
 
 double sinceProcessStart()
@@ -314,6 +406,12 @@ struct Fixture
     int notebookUser = 0;   // as many tasks, over 500 notebooks
     int measuredRows = 0;   // rows the measured user's list must show
     int notebookUserRows = 0;
+    struct GrowthStep
+    {
+        int user;
+        int rows;
+    };
+    std::vector<GrowthStep> growth; // one user per size, every task listed
     int forcedRepaints = 0; // steps after which the events alone had not painted the widget
     bool failed = false;
 };
@@ -506,19 +604,82 @@ void timeRepeatedFetch(benchmark::State &state, FbQuery &q, const char *name)
     }
 }
 
+// The bare fetch of a statement, timed into samples[name]; a row count other
+// than expected is a failure.
+void timeBareFetch(const QString &sql, const QHash<QString, int> &params, qint64 expected, const std::string &name)
+{
+    Stopwatch t;
+    const qint64 rows = bareFetch(g.db->connection(), sql, params);
+    g_samples[name].push_back(t.ms());
+    if (rows != expected)
+        fail(QStringLiteral("%1 gave %2 rows, expected %3").arg(QString::fromStdString(name)).arg(rows).arg(expected));
+}
+
+// FbQuery::open of a statement, each run paired with the bare fetch of the
+// same statement just before it ("<name> bare"), as the full rebuild is
+// paired with its baseline.
+void timeAgainstBare(benchmark::State &state, const QString &sql, const QHash<QString, int> &params, qint64 expected,
+                     const std::string &name)
+{
+    FbQuery q(g.db->connection());
+    q.setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open(); // warm-up
+    bareFetch(g.db->connection(), sql, params);
+    for (auto _ : state) {
+        timeBareFetch(sql, params, expected, name + " bare");
+        Stopwatch t;
+        q.open();
+        const qsizetype rows = q.recordCount();
+        q.close();
+        record(state, name, t.ms());
+        if (rows != expected)
+            fail(QStringLiteral("%1 gave %2 rows, expected %3").arg(QString::fromStdString(name)).arg(rows).arg(expected));
+    }
+    state.counters["rows"] = double(expected);
+}
+
+// The measured user's task list statement: the wrapper against the bare fetch.
+void BM_WrapperVsBareFetch(benchmark::State &state)
+{
+    TfrmMain &w = *g.window;
+    signIn(g.measuredUser);
+    timeAgainstBare(state, w.FDQryTarefas->selectSqlText(), {{QStringLiteral("ID"), g.measuredUser}}, g.measuredRows,
+                    "wrapper fetch");
+}
+
 void BM_NotebookQueryAlone(benchmark::State &state)
 {
     TfrmMain &w = *g.window;
     signIn(g.notebookUser);
-    FbQuery q(g.db->connection());
-    q.setSql(w.FDQryCadernos->selectSqlText());
-    q.setParam(QStringLiteral("USUARIO_ID"), g.notebookUser);
-    timeRepeatedFetch(state, q, "notebook query");
-    q.open();
-    if (q.recordCount() != g.sizes.bigNotebooks + 1)
-        fail(QStringLiteral("the notebook query gave %1 rows, expected %2")
-                 .arg(q.recordCount()).arg(g.sizes.bigNotebooks + 1));
-    state.counters["rows"] = double(q.recordCount());
+    timeAgainstBare(state, w.FDQryCadernos->selectSqlText(), {{QStringLiteral("USUARIO_ID"), g.notebookUser}},
+                    g.sizes.bigNotebooks + 1, "notebook query");
+}
+
+std::string growthName(int rows)
+{
+    return "rebuild " + std::to_string(rows);
+}
+
+// The list rebuild of a user with g.growth[step].rows tasks, each paired with
+// the bare fetch of the same statement just before it.
+void BM_GrowthRebuild(benchmark::State &state, std::size_t step)
+{
+    TfrmMain &w = *g.window;
+    const Fixture::GrowthStep s = g.growth[step];
+    signIn(s.user);
+    const QString sql = w.FDQryTarefas->selectSqlText();
+    const std::string name = growthName(s.rows);
+    for (auto _ : state) {
+        timeBareFetch(sql, {{QStringLiteral("ID"), s.user}}, s.rows, name + " bare");
+        Stopwatch t;
+        w.FillListViewGroups(s.user, 0);
+        settleAndPaint({w.tvMain->viewport(), w.reTarefa->viewport()});
+        record(state, name, t.ms());
+    }
+    checkList(s.user, s.rows);
+    state.counters["rows"] = s.rows;
 }
 
 // The other user's "Todos" list alone, to set RefreshCadernos against.
@@ -549,6 +710,28 @@ void BM_RefreshCadernos(benchmark::State &state)
                  .arg(w.FDQryCadernos->rowCount()).arg(g.sizes.bigNotebooks + 1));
     checkList(g.notebookUser, g.notebookUserRows);
     state.counters["notebooks"] = w.FDQryCadernos->rowCount() - 1;
+}
+
+// Users for the growth table: a tenth of the measured user's list, the
+// measured user itself, and ten times as many, all of it listed.
+void addGrowthUsers(TestDatabase &db, const QByteArray &description)
+{
+    for (const int rows : {g.measuredRows / 10, g.measuredRows, g.measuredRows * 10}) {
+        if (rows == g.measuredRows) {
+            g.growth.push_back({g.measuredUser, rows});
+            continue;
+        }
+        Population p;
+        p.firstUser = TestDatabase::addUser(db.connection(), QStringLiteral("Pessoa com %1 tarefas").arg(rows),
+                                            QStringLiteral("growth%1").arg(rows), QStringLiteral("senha"));
+        p.tasks = rows;
+        populate(db.connection(), p, description);
+        const int stored = scalar(db.connection(), QStringLiteral("SELECT COUNT(*) FROM TAREFAS WHERE USUARIO_ID = :U"),
+                                  p.firstUser).toInt();
+        if (stored != rows)
+            fail(QStringLiteral("the growth user %1 owns %2 tasks, expected %3").arg(p.firstUser).arg(stored).arg(rows));
+        g.growth.push_back({p.firstUser, rows});
+    }
 }
 
 void setUp(TestDatabase &db)
@@ -585,6 +768,42 @@ void setUp(TestDatabase &db)
                 s.bigNotebooks, g.notebookUserRows);
     if (g.measuredRows != s.tasks / s.users)
         fail(QStringLiteral("the measured user owns %1 tasks").arg(g.measuredRows));
+    addGrowthUsers(db, blob);
+}
+
+// Median of a[i] / b[i] over runs measured in pairs.
+double pairedRatio(const std::vector<double> &a, const std::vector<double> &b)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        ratios.push_back(a[i] / b[i]);
+    return median(ratios);
+}
+
+// The rebuild at each list size against the bare fetch of the same rows, and
+// what a row costs: growing no faster than the rows keeps that cost flat.
+void printGrowth()
+{
+    bool header = false;
+    double previousPerRow = 0;
+    for (const Fixture::GrowthStep &s : g.growth) {
+        const std::string name = growthName(s.rows);
+        if (g_samples[name].empty())
+            continue;
+        if (!header) {
+            std::printf("growth %9s %12s %12s %14s %12s %16s\n", "rows", "rebuild ms", "bare ms", "rebuild/bare",
+                        "us per row", "per row vs prev");
+            header = true;
+        }
+        const double rebuild = median(g_samples[name]);
+        const double perRow = rebuild * 1000.0 / s.rows;
+        std::printf("growth %9d %12.2f %12.2f %14.2f %12.2f", s.rows, rebuild, median(g_samples[name + " bare"]),
+                    pairedRatio(g_samples[name], g_samples[name + " bare"]), perRow);
+        if (previousPerRow > 0)
+            std::printf(" %16.2f", perRow / previousPerRow);
+        std::printf("\n");
+        previousPerRow = perRow;
+    }
 }
 
 void printSummary()
@@ -593,7 +812,8 @@ void printSummary()
     auto med = [](const char *name) { return median(g_samples[name]); };
     std::printf("\nMedians of this run (ms; min in brackets):\n");
     for (const char *name : {"baseline", "baseline (paired)", "full", "phase fetch+reset", "phase reading pane",
-                             "phase rest of fill", "phase events+paint", "focus next", "focus far", "notebook query",
+                             "phase rest of fill", "phase events+paint", "wrapper fetch", "wrapper fetch bare",
+                             "focus next", "focus far", "notebook query", "notebook query bare",
                              "notebook user fetch", "refresh"}) {
         if (has(name))
             std::printf("  %-22s %9.2f  [%9.2f]  n=%zu\n", name, med(name), minimum(g_samples[name]),
@@ -602,21 +822,28 @@ void printSummary()
     if (has("baseline (paired)") && has("full")) {
         const std::vector<double> &full = g_samples["full"];
         const std::vector<double> &base = g_samples["baseline (paired)"];
-        std::vector<double> ratios;
-        for (std::size_t i = 0; i < full.size() && i < base.size(); ++i)
-            ratios.push_back(full[i] / base[i]);
         std::printf("ratio full/baseline: %.2f (target <= 1.3; median of %zu paired runs, %d rows; "
                     "best full / best baseline %.2f)\n",
-                    median(ratios), ratios.size(), g.measuredRows, minimum(full) / minimum(base));
+                    pairedRatio(full, base), std::min(full.size(), base.size()), g.measuredRows,
+                    minimum(full) / minimum(base));
     } else
         std::printf("ratio full/baseline: not measured (both benchmarks must run)\n");
+    if (has("wrapper fetch")) {
+        const std::vector<double> &wrapper = g_samples["wrapper fetch"];
+        const std::vector<double> &bare = g_samples["wrapper fetch bare"];
+        std::printf("ratio wrapper/bare fetch: %.2f (target <= 1.3; median of %zu paired runs, %d rows of 13 columns; "
+                    "medians %.2f ms and %.2f ms)\n",
+                    pairedRatio(wrapper, bare), wrapper.size(), g.measuredRows, median(wrapper), median(bare));
+    }
     for (const char *name : {"focus next", "focus far"}) {
         if (has(name))
             std::printf("%s task: %.2f ms = %.2f frames of 16.7 ms (target <= 1 frame)\n", name, med(name),
                         med(name) / (1000.0 / 60.0));
     }
     if (has("notebook query"))
-        std::printf("notebook query alone: %.2f ms (%d notebooks)\n", med("notebook query"), g.sizes.bigNotebooks);
+        std::printf("notebook query alone: %.2f ms, bare fetch %.2f ms (%d notebooks); ratio wrapper/bare: %.2f\n",
+                    med("notebook query"), med("notebook query bare"), g.sizes.bigNotebooks,
+                    pairedRatio(g_samples["notebook query"], g_samples["notebook query bare"]));
     if (has("refresh")) {
         std::printf("RefreshCadernos: %.2f ms (%d notebooks, %d tasks listed)", med("refresh"), g.sizes.bigNotebooks,
                     g.notebookUserRows);
@@ -625,6 +852,7 @@ void printSummary()
                         med("refresh") / (med("notebook query") + med("notebook user fetch")));
         std::printf("\n");
     }
+    printGrowth();
     std::printf("steps the events alone had not painted (repainted by hand): %d\n", g.forcedRepaints);
 }
 
@@ -680,9 +908,19 @@ int runBenchmarks(int argc, char **argv)
         add("tasklist/full_rebuild", BM_FullRebuild, n);
         add("tasklist/focus_next_task", BM_FocusNextTask, focusN);
         add("tasklist/focus_far_task", BM_FocusFarTask, focusN);
+        add("fetch/wrapper_vs_bare", BM_WrapperVsBareFetch, n);
         add("notebooks/query_alone", BM_NotebookQueryAlone, n);
         add("notebooks/user_task_fetch", BM_NotebookUserTaskFetch, n);
         add("notebooks/refresh_cadernos", BM_RefreshCadernos, n);
+        for (std::size_t i = 0; i < g.growth.size(); ++i) {
+            const int rows = g.growth[i].rows;
+            // The largest list takes about a second a run: fewer runs there.
+            const int iterations = rows > g.measuredRows ? std::max(3, n / 3) : n;
+            benchmark::RegisterBenchmark(("growth/rebuild/" + std::to_string(rows)).c_str(), BM_GrowthRebuild, i)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(iterations);
+        }
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         printSummary();

@@ -175,11 +175,10 @@ void FbQuery::run(bool fetchAll)
             fields.append(alias.toUpper());
         }
         std::unique_ptr<unsigned char[]> outBuffer(new unsigned char[std::max(1u, r.outMeta->getMessageLength(&r.status))]());
+        fbvalues::ColumnReader reader(r.outMeta, r.status);
         auto readRow = [&]() {
             Row row;
-            row.reserve(outCount);
-            for (unsigned i = 0; i < outCount; ++i)
-                row.append(fbvalues::readColumn(r.outMeta, i, outBuffer.get(), att, r.transaction, r.status));
+            reader.readRow(outBuffer.get(), row, att, r.transaction, r.status);
             return row;
         };
 

@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <cstring>
+#include <ctime>
 
 using namespace Firebird;
 
@@ -31,19 +32,17 @@ ISC_TIMESTAMP encodeTimestamp(const QDateTime &dt)
     return ts;
 }
 
-QDate decodeDate(ISC_DATE date)
-{
-    unsigned y = 0, m = 0, d = 0;
-    fbclient::util()->decodeDate(date, &y, &m, &d);
-    return QDate(int(y), int(m), int(d));
-}
+// ISC_DATE counts days from 1858-11-17 (the modified Julian day); ISC_TIME
+// counts ten-thousandths of a second since midnight.
+constexpr qint64 kJulianDayOfIscDateZero = 2400001;
+constexpr qint64 kJulianDayOf1970 = 2440588;
+constexpr qint64 kMsPerDay = 86400000;
+constexpr qint64 kSecondsPerDay = 86400;
 
-QTime decodeTime(ISC_TIME time)
-{
-    unsigned h = 0, m = 0, s = 0, fractions = 0;
-    fbclient::util()->decodeTime(time, &h, &m, &s, &fractions);
-    return QTime(int(h), int(m), int(s), int(fractions / 10));
-}
+// Years whose timestamps may take the quick way: well inside what both the C
+// library and Qt convert with the system's own time zone rules.
+constexpr int kFirstQuickYear = 1971;
+constexpr int kLastQuickYear = 2036;
 
 QString decodeText(const char *data, unsigned size, unsigned charset)
 {
@@ -178,99 +177,213 @@ ParamPlan planParam(const QVariant &value, unsigned describedType, unsigned desc
     return p;
 }
 
-QVariant readColumn(IMessageMetadata *meta, unsigned i, const unsigned char *buffer, IAttachment *att,
-                    ITransaction *tra, ThrowStatusWrapper &status)
+QDate toQDate(ISC_DATE date)
 {
-    if (*reinterpret_cast<const ISC_SHORT *>(buffer + meta->getNullOffset(&status, i)))
-        return {};
-    const unsigned char *data = buffer + meta->getOffset(&status, i);
-    const unsigned type = meta->getType(&status, i);
-    const int scale = meta->getScale(&status, i);
-    auto scaled = [scale](qint64 v) -> QVariant {
-        if (scale == 0)
-            return v;
+    return QDate::fromJulianDay(qint64(date) + kJulianDayOfIscDateZero);
+}
+
+QTime toQTime(ISC_TIME time)
+{
+    return QTime::fromMSecsSinceStartOfDay(int(time / 10));
+}
+
+QDateTime LocalTimestamps::toDateTime(ISC_DATE date, ISC_TIME time)
+{
+    const quint64 key = (quint64(quint32(date)) << 32) | time;
+    Built &slot = m_built[(key * 0x9E3779B97F4A7C15u) >> 56];
+    if (!slot.used || slot.key != key)
+        slot = {key, true, build(date, time)};
+    return slot.value;
+}
+
+QDateTime LocalTimestamps::build(ISC_DATE date, ISC_TIME time)
+{
+    Recent &recent = m_recent[unsigned(date) % m_recent.size()];
+    if (!recent.used || recent.date != date) {
+        const auto found = m_offsets.constFind(date);
+        recent = {date, found != m_offsets.cend() ? *found : steadyOffsetMs(date), true};
+    }
+    if (recent.offset == kVaries)
+        return QDateTime(toQDate(date), toQTime(time));
+    const qint64 local = (qint64(date) + kJulianDayOfIscDateZero - kJulianDayOf1970) * kMsPerDay + time / 10;
+    return QDateTime::fromMSecsSinceEpoch(local - recent.offset, Qt::LocalTime);
+}
+
+qint64 LocalTimestamps::steadyOffsetMs(ISC_DATE date)
+{
+    qint64 result = kVaries;
+    const QDate day = toQDate(date);
+    if (day.year() >= kFirstQuickYear && day.year() <= kLastQuickYear) {
+        tzset(); // as Qt does before each conversion: TZ may have changed since the last fetch
+        const qint64 dayStart = (qint64(date) + kJulianDayOfIscDateZero - kJulianDayOf1970) * kSecondsPerDay;
+        auto offsetAt = [](qint64 utcSeconds) -> qint64 {
+            const time_t t = time_t(utcSeconds);
+            tm parts{};
+            if (!localtime_r(&t, &parts))
+                return kVaries;
+            return qint64(parts.tm_gmtoff);
+        };
+        // The offset at about noon, then the same offset from the start of the
+        // day before to the end of the day after: no change of offset is near,
+        // so every local time of the day exists once. (Two changes within three
+        // days that cancel out would escape this; no zone has them.)
+        const qint64 offset = offsetAt(dayStart + kSecondsPerDay / 2);
+        bool steady = offset != kVaries;
+        for (qint64 local : {dayStart - kSecondsPerDay, dayStart, dayStart + kSecondsPerDay,
+                             dayStart + 2 * kSecondsPerDay - 1}) {
+            if (steady && offsetAt(local - offset) != offset)
+                steady = false;
+        }
+        if (steady) {
+            result = offset * 1000;
+            // Qt's own conversion must agree at noon, or this day takes the constructor.
+            const QDateTime noon(day, QTime(12, 0));
+            if (noon.toMSecsSinceEpoch() != (dayStart + kSecondsPerDay / 2) * 1000 - result)
+                result = kVaries;
+        }
+    }
+    m_offsets.insert(date, result);
+    return result;
+}
+
+ColumnReader::ColumnReader(IMessageMetadata *meta, ThrowStatusWrapper &status)
+{
+    const unsigned count = meta->getCount(&status);
+    m_columns.resize(count);
+    for (unsigned i = 0; i < count; ++i) {
+        Column &c = m_columns[i];
+        c.type = meta->getType(&status, i);
+        c.subType = unsigned(meta->getSubType(&status, i));
+        c.charset = meta->getCharSet(&status, i);
+        c.length = meta->getLength(&status, i);
+        c.offset = meta->getOffset(&status, i);
+        c.nullOffset = meta->getNullOffset(&status, i);
+        c.scale = meta->getScale(&status, i);
+        c.alias = QString::fromUtf8(meta->getAlias(&status, i));
+    }
+}
+
+void ColumnReader::readRow(const unsigned char *buffer, QList<QVariant> &row, IAttachment *att, ITransaction *tra,
+                           ThrowStatusWrapper &status)
+{
+    row.reserve(qsizetype(m_columns.size()));
+    for (const Column &c : m_columns)
+        append(c, buffer, row, att, tra, status);
+}
+
+void ColumnReader::append(const Column &c, const unsigned char *buffer, QList<QVariant> &row, IAttachment *att,
+                          ITransaction *tra, ThrowStatusWrapper &status)
+{
+    ISC_SHORT isNull;
+    std::memcpy(&isNull, buffer + c.nullOffset, sizeof isNull);
+    if (isNull) {
+        row.emplaceBack();
+        return;
+    }
+    const unsigned char *data = buffer + c.offset;
+    const int scale = c.scale;
+    // Values are made in place in the row: no temporary QVariant to move and destroy.
+    auto integer = [&row, scale](qint64 v, bool asInt) {
+        if (scale == 0) {
+            if (asInt)
+                row.emplaceBack(int(v));
+            else
+                row.emplaceBack(v);
+            return;
+        }
         double d = double(v);
         for (int s = scale; s < 0; ++s)
             d /= 10.0;
-        return d;
+        row.emplaceBack(d);
     };
-    switch (type) {
+    switch (c.type) {
     case SQL_TEXT: {
-        const unsigned charset = meta->getCharSet(&status, i);
-        const unsigned length = meta->getLength(&status, i);
-        if (charset == kCharsetOctets)
-            return QByteArray(reinterpret_cast<const char *>(data), length);
-        QString s = decodeText(reinterpret_cast<const char *>(data), length, charset);
+        if (c.charset == kCharsetOctets) {
+            row.emplaceBack(QByteArray(reinterpret_cast<const char *>(data), c.length));
+            return;
+        }
+        QString s = decodeText(reinterpret_cast<const char *>(data), c.length, c.charset);
         // CHAR values come padded with blanks; callers want the value itself.
         while (s.endsWith(QLatin1Char(' ')))
             s.chop(1);
-        return s;
+        row.emplaceBack(s);
+        return;
     }
     case SQL_VARYING: {
-        const auto length = *reinterpret_cast<const quint16 *>(data);
+        quint16 length;
+        std::memcpy(&length, data, sizeof length);
         const char *text = reinterpret_cast<const char *>(data + 2);
-        const unsigned charset = meta->getCharSet(&status, i);
-        if (charset == kCharsetOctets)
-            return QByteArray(text, length);
-        return decodeText(text, length, charset);
+        if (c.charset == kCharsetOctets)
+            row.emplaceBack(QByteArray(text, length));
+        else
+            row.emplaceBack(decodeText(text, length, c.charset));
+        return;
     }
     case SQL_SHORT: {
         qint16 v;
         std::memcpy(&v, data, sizeof v);
-        return scale ? scaled(v) : QVariant(int(v));
+        integer(v, true);
+        return;
     }
     case SQL_LONG: {
         qint32 v;
         std::memcpy(&v, data, sizeof v);
-        return scale ? scaled(v) : QVariant(int(v));
+        integer(v, true);
+        return;
     }
     case SQL_INT64: {
         qint64 v;
         std::memcpy(&v, data, sizeof v);
-        return scaled(v);
+        integer(v, false);
+        return;
     }
     case SQL_FLOAT: {
         float v;
         std::memcpy(&v, data, sizeof v);
-        return double(v);
+        row.emplaceBack(double(v));
+        return;
     }
     case SQL_DOUBLE:
     case SQL_D_FLOAT: {
         double v;
         std::memcpy(&v, data, sizeof v);
-        return v;
+        row.emplaceBack(v);
+        return;
     }
     case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, data, sizeof ts);
-        return QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+        row.emplaceBack(m_timestamps.toDateTime(ts.timestamp_date, ts.timestamp_time));
+        return;
     }
     case SQL_TYPE_DATE: {
         ISC_DATE d;
         std::memcpy(&d, data, sizeof d);
-        return decodeDate(d);
+        row.emplaceBack(toQDate(d));
+        return;
     }
     case SQL_TYPE_TIME: {
         ISC_TIME t;
         std::memcpy(&t, data, sizeof t);
-        return decodeTime(t);
+        row.emplaceBack(toQTime(t));
+        return;
     }
     case SQL_BOOLEAN:
-        return bool(*data);
+        row.emplaceBack(bool(*data));
+        return;
     case SQL_BLOB: {
         ISC_QUAD id;
         std::memcpy(&id, data, sizeof id);
         const QByteArray content = readBlob(att, tra, id, status);
-        if (meta->getSubType(&status, i) == 1)
-            return decodeText(content.constData(), unsigned(content.size()), meta->getCharSet(&status, i));
-        return content;
+        if (c.subType == 1)
+            row.emplaceBack(decodeText(content.constData(), unsigned(content.size()), c.charset));
+        else
+            row.emplaceBack(content);
+        return;
     }
     default:
-        throw AppError(QStringLiteral("Tipo de coluna não suportado (%1) na coluna %2.")
-                           .arg(type)
-                           .arg(QString::fromUtf8(meta->getAlias(&status, i))));
+        throw AppError(QStringLiteral("Tipo de coluna não suportado (%1) na coluna %2.").arg(c.type).arg(c.alias));
     }
 }
-
 
 } // namespace fbvalues

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <array>
+
 namespace {
 
 // Code points of bytes 0x80..0x9F. The five bytes that Windows-1252 leaves
@@ -15,6 +17,14 @@ constexpr char16_t kHighTable[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+
+// Every byte's character, for decoding without a branch per byte.
+constexpr std::array<char16_t, 256> kDecodeTable = [] {
+    std::array<char16_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        table[b] = (b >= 0x80 && b < 0xA0) ? kHighTable[b - 0x80] : char16_t(b);
+    return table;
+}();
 
 int encodeChar(char16_t c)
 {
@@ -34,11 +44,9 @@ namespace win1252 {
 QString decode(const char *data, qsizetype size)
 {
     QString out(size, Qt::Uninitialized);
-    QChar *dst = out.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto b = static_cast<unsigned char>(data[i]);
-        dst[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHighTable[b - 0x80]) : QChar(b);
-    }
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < size; ++i)
+        dst[i] = kDecodeTable[static_cast<unsigned char>(data[i])];
     return out;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the task list benchmark and the start-up comparison once each in their
 # smoke mode (small data, few iterations); fails when either cannot be built
-# or run, or when the benchmark finds a wrong result. Timings are only shown.
+# or run, when the benchmark finds a wrong result or leaves out its ratio
+# lines or growth table. Timings are only shown.
 # Usage: bench-mainwindow.sh BUILD_DIR
 set -euo pipefail
 build="${1:?usage: $0 BUILD_DIR}"
@@ -16,6 +17,8 @@ output="$("$bench" 2>&1)" || rc=$?
 echo "$output"
 ((rc == 0)) || { echo "bench_mainwindow_tasklist failed (exit $rc)"; exit 1; }
 grep -q '^ratio full/baseline: [0-9]' <<<"$output"
+grep -q '^ratio wrapper/bare fetch: [0-9]' <<<"$output"
+grep -q '^growth  *[0-9]' <<<"$output"
 
 rc=0
 output="$(bash "$root/scripts/bench-startup.sh" "$build" 2>&1)" || rc=$?
