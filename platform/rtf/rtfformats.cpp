@@ -32,8 +32,9 @@ QTextCharFormat makeCharFormat(const CharState &state, const DocumentTables &tab
         if (font->hint != QFont::AnyStyle)
             format.setFontStyleHint(font->hint);
     }
-    if (state.halfPoints > 0)
-        format.setFontPointSize(std::clamp(state.halfPoints, 2, 3276) / 2.0);
+    // Text with no \fs is 12 point, RTF's default, whatever the font of the widget
+    // that shows it.
+    format.setFontPointSize(state.halfPoints > 0 ? std::clamp(state.halfPoints, 2, 3276) / 2.0 : 12.0);
     if (state.bold)
         format.setFontWeight(QFont::Bold);
     if (state.italic)

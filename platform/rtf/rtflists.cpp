@@ -86,7 +86,10 @@ QTextListFormat paraNumFormat(const ParaNumDef &def)
 {
     QTextListFormat format;
     format.setIndent(def.level + 1);
-    if (def.bulletLevel || def.kind == ParaNumDef::Kind::Bullet) {
+    // An outline level (\pnlvlN) with no kind of number but a text before it is a
+    // bullet at that level.
+    const bool bulletText = !def.kindGiven && def.textBefore.size() == 1 && def.textAfter.isEmpty();
+    if (def.bulletLevel || def.kind == ParaNumDef::Kind::Bullet || bulletText) {
         format.setStyle(def.textBefore.isEmpty() ? QTextListFormat::ListDisc : bulletStyle(def.textBefore.front()));
         return format;
     }

@@ -4,12 +4,26 @@
 
 #include <QHash>
 #include <QString>
+#include <QTextFormat>
 #include <QTextListFormat>
 
 #include <optional>
 #include <vector>
 
 namespace rtf {
+
+// A list level whose number shows the numbers of outer levels too ("2.1.") cannot be
+// a QTextList, which shows one number only. Its paragraphs start with the label as
+// text ("2.1." and a tab), whose characters carry LabelProperty, and keep their list
+// in block properties; the writer turns them back into \lsN\ilvlN paragraphs with
+// that label as {\listtext}. The document's list tables, as read, stay on the root
+// frame's format so that those lists keep their definitions when written back.
+namespace listlabel {
+inline constexpr int LabelProperty = QTextFormat::UserProperty + 0x7280; // bool, on the label's characters
+inline constexpr int StyleProperty = LabelProperty + 1;  // int: \lsN, on the block
+inline constexpr int LevelProperty = LabelProperty + 2;  // int: \ilvlN, on the block
+inline constexpr int TablesProperty = LabelProperty + 3; // QByteArray: {\*\listtable}{\*\listoverridetable}
+} // namespace listlabel
 
 // One level of a \listtable list.
 struct ListLevelDef {
@@ -26,6 +40,7 @@ struct ListDef {
 struct ParaNumDef {
     enum class Kind : std::uint8_t { Bullet, Decimal, UpperLetter, LowerLetter, UpperRoman, LowerRoman };
     Kind kind = Kind::Decimal;
+    bool kindGiven = false;   // \pndec and the like
     bool bulletLevel = false; // \pnlvlblt
     bool continuation = false; // \pnlvlcont: a paragraph inside an item, with no number of its own
     int level = 0;            // 0-based outline level

@@ -404,8 +404,12 @@ void Parser::controlWord(const Token &tok)
     case Keyword::LineSpacingMultiple: s.para.lineSpacingMultiple = tok.hasParam && p != 0; break;
     case Keyword::InTable: s.para.inTable = true; break;
 
-    case Keyword::Par:
     case Keyword::Sect:
+        // Ends the last paragraph of a section; after a \par it has none to end.
+        if (inText && m_builder.hasPendingParagraph())
+            endParagraph();
+        break;
+    case Keyword::Par:
     case Keyword::Page:
     case Keyword::Column:
         if (inText)
@@ -476,6 +480,7 @@ void Parser::controlWord(const Token &tok)
                                                          ParaNumDef::Kind::LowerLetter, ParaNumDef::Kind::UpperRoman,
                                                          ParaNumDef::Kind::LowerRoman};
             m_paraNum.kind = kinds[int(kw) - int(Keyword::PnDecimal)];
+            m_paraNum.kindGiven = true;
         }
         break;
     case Keyword::PnTextBefore:

@@ -1,12 +1,16 @@
-// libFuzzer target for the RTF reader: any bytes must load without a crash, a
-// hang or undefined behaviour, into a document no longer than the input.
+// libFuzzer target for the RTF reader and writer: any bytes must load without a
+// crash, a hang or undefined behaviour, into a document no longer than the input;
+// and what the writer makes of that document must read back into an equal one.
 #include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
+#include "tests/platform/rtfcompare.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QTextDocument>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -26,5 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (document.characterCount() > qsizetype(size) + 1)
         std::abort();
     (void)rtf::looksLikeRtf(bytes);
+
+    // Written and read again, the document stays what it was.
+    const QByteArray written = rtf::write(document);
+    QTextDocument again;
+    rtf::loadInto(again, written);
+    const QString difference = rtftest::firstDifference(document, again);
+    if (!difference.isEmpty()) {
+        std::fprintf(stderr, "round trip changed the document: %s\n%s\n", qPrintable(difference),
+                     written.constData());
+        std::abort();
+    }
     return 0;
 }

@@ -472,6 +472,8 @@ void TestRtfReader::formatsCharacters_data()
     QTest::newRow("size in half points") << doc(R"(\fs28 grande)") << "grande" << QTextFormat(sized(14));
     QTest::newRow("odd half points") << doc(R"(\fs21 x)") << "x" << QTextFormat(sized(10.5));
     QTest::newRow("size in a group") << doc(R"(\fs20 {\fs40 a}b)") << "b" << QTextFormat(sized(10));
+    QTest::newRow("no size is 12 point") << doc(R"(\fs30 a\plain b)") << "b" << QTextFormat(sized(12));
+    QTest::newRow("\fs alone is 12 point") << doc(R"(\fs30 a\fs b)") << "b" << QTextFormat(sized(12));
 
     QTest::newRow("colour") << doc(R"(\cf1 vermelho\cf0 auto)") << "vermelho" << QTextFormat(coloured(Qt::red));
     QTest::newRow("automatic colour") << doc(R"(\cf1 vermelho\cf0 auto)") << "auto" << QTextFormat(QTextCharFormat());
@@ -520,6 +522,9 @@ void TestRtfReader::formatsCharacters()
     QFETCH(QByteArray, data);
     QFETCH(QString, needle);
     QFETCH(QTextFormat, format);
+    // Text with no \fs is 12 point.
+    if (!format.hasProperty(QTextFormat::FontPointSize))
+        format.setProperty(QTextFormat::FontPointSize, 12.0);
     const auto document = load(data);
     const QTextCharFormat actual = formatOf(*document, needle);
     QVERIFY(sameProperties(actual, format, charPropertyIds));
@@ -629,6 +634,10 @@ void TestRtfReader::breaksParagraphs_data()
     QTest::newRow("backslash before a line end") << doc("a\\\r\nb") << QStringList{"a", "b"};
     QTest::newRow("\\line stays in the paragraph") << doc(R"(a\line b\par)") << QStringList{QStringLiteral(u"a\u2028b")};
     QTest::newRow("\\u8233 stays in the paragraph") << doc(R"(a\u8233?b)") << QStringList{QStringLiteral(u"a\u2028b")};
+    QTest::newRow("\\sect ends a paragraph") << doc(R"(a\sect b\par)") << QStringList{"a", "b"};
+    QTest::newRow("\\sect after \\par adds none") << doc(R"(a\par\sect b\par)") << QStringList{"a", "b"};
+    QTest::newRow("\\sect after an empty paragraph") << doc(R"(a\par\par\sect\sectd b\par)")
+                                                    << QStringList{"a", "", "b"};
     QTest::newRow("table row") << doc(R"(\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row)")
                                << QStringList{"a\tb"};
     QTest::newRow("table rows") << doc(R"(x\par\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row)"
@@ -726,6 +735,9 @@ void TestRtfReader::buildsLists_data()
         << doc(R"(\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}a\par\pard b\par\pard{\*\pn\pnlvlbody\pndec{\pntxta .}}c\par)")
         << QStringList{"a", "b", "c"} << QList<int>{decimal, 0, decimal} << QList<int>{1, 0, 2}
         << QStringList{"1.", "", "1."};
+    QTest::newRow("old-style outline level with a bullet")
+        << doc(R"(\pard{\*\pn\pnlvl2\pnf1\pnindent0{\pntxtb\'B7}}a\par\pard{\*\pn\pnlvl2\pndec{\pntxtb\'B7}}b\par)")
+        << QStringList{"a", "b"} << QList<int>{disc, decimal} << QList<int>{1, 2} << QStringList{"", QStringLiteral(u"·1")};
     QTest::newRow("old-style continuation paragraph")
         << doc(R"(\pard{\*\pn\pnlvlcont}a\par)") << QStringList{"a"} << QList<int>{0} << QList<int>{0}
         << QStringList{""};

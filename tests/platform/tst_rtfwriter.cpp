@@ -1,0 +1,380 @@
+#include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
+#include "tests/platform/rtfcompare.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QTextDocument> read(const QByteArray &data)
+{
+    auto document = std::make_unique<QTextDocument>();
+    rtf::loadInto(*document, data);
+    return document;
+}
+
+QTextCharFormat charFormat(const std::function<void(QTextCharFormat &)> &set)
+{
+    QTextCharFormat f;
+    set(f);
+    return f;
+}
+
+QTextBlockFormat blockFormat(const std::function<void(QTextBlockFormat &)> &set)
+{
+    QTextBlockFormat f;
+    set(f);
+    return f;
+}
+
+QTextListFormat listFormat(QTextListFormat::Style style, int indent = 1)
+{
+    QTextListFormat f;
+    f.setStyle(style);
+    f.setIndent(indent);
+    return f;
+}
+
+// Documents as the editor makes them, one feature (or a few that go together) each.
+struct Sample {
+    const char *name;
+    std::function<void(QTextCursor &)> build;
+};
+
+const QList<Sample> &samples()
+{
+    static const QList<Sample> all = {
+        {"empty document", [](QTextCursor &) {}},
+        {"plain text", [](QTextCursor &c) { c.insertText(QStringLiteral("Uma tarefa simples")); }},
+        {"bold italic underline strike",
+         [](QTextCursor &c) {
+             c.insertText(QStringLiteral("normal "));
+             c.insertText(QStringLiteral("negrito"), charFormat([](auto &f) { f.setFontWeight(QFont::Bold); }));
+             c.insertText(QStringLiteral(" "), QTextCharFormat());
+             c.insertText(QStringLiteral("itálico"), charFormat([](auto &f) { f.setFontItalic(true); }));
+             c.insertText(QStringLiteral("sublinhado"),
+                          charFormat([](auto &f) { f.setUnderlineStyle(QTextCharFormat::SingleUnderline); }));
+             c.insertText(QStringLiteral("pontilhado"),
+                          charFormat([](auto &f) { f.setUnderlineStyle(QTextCharFormat::DotLine); }));
+             c.insertText(QStringLiteral("riscado"), charFormat([](auto &f) { f.setFontStrikeOut(true); }));
+             c.insertText(QStringLiteral("tudo"), charFormat([](auto &f) {
+                              f.setFontWeight(QFont::Bold);
+                              f.setFontItalic(true);
+                              f.setFontUnderline(true);
+                              f.setFontStrikeOut(true);
+                          }));
+             c.insertText(QStringLiteral(" fim"), QTextCharFormat());
+         }},
+        {"colours and backgrounds",
+         [](QTextCursor &c) {
+             c.insertText(QStringLiteral("vermelho"), charFormat([](auto &f) { f.setForeground(QColor(200, 0, 0)); }));
+             c.insertText(QStringLiteral("marcado"), charFormat([](auto &f) { f.setBackground(QColor(255, 255, 0)); }));
+             c.insertText(QStringLiteral("ambos"), charFormat([](auto &f) {
+                              f.setForeground(QColor(0, 0, 255));
+                              f.setBackground(QColor(200, 0, 0));
+                          }));
+             c.insertText(QStringLiteral(" sem cor"), QTextCharFormat());
+         }},
+        {"two fonts and sizes",
+         [](QTextCursor &c) {
+             c.insertText(QStringLiteral("Arial 14"), charFormat([](auto &f) {
+                              f.setFontFamilies({QStringLiteral("Arial")});
+                              f.setFontPointSize(14);
+                          }));
+             c.insertText(QStringLiteral("Courier 9.5"), charFormat([](auto &f) {
+                              f.setFontFamilies({QStringLiteral("Courier New")});
+                              f.setFontPointSize(9.5);
+                          }));
+             c.insertText(QStringLiteral("padrão"));
+         }},
+        {"super and subscript",
+         [](QTextCursor &c) {
+             c.insertText(QStringLiteral("m"));
+             c.insertText(QStringLiteral("2"),
+                          charFormat([](auto &f) { f.setVerticalAlignment(QTextCharFormat::AlignSuperScript); }));
+             c.insertText(QStringLiteral(" H"));
+             c.insertText(QStringLiteral("2"),
+                          charFormat([](auto &f) { f.setVerticalAlignment(QTextCharFormat::AlignSubScript); }));
+             c.insertText(QStringLiteral("O"));
+         }},
+        {"alignments",
+         [](QTextCursor &c) {
+             c.insertText(QStringLiteral("esquerda"));
+             c.insertBlock(blockFormat([](auto &f) { f.setAlignment(Qt::AlignHCenter); }));
+             c.insertText(QStringLiteral("centro"));
+             c.insertBlock(blockFormat([](auto &f) { f.setAlignment(Qt::AlignRight); }));
+             c.insertText(QStringLiteral("direita"));
+             c.insertBlock(blockFormat([](auto &f) { f.setAlignment(Qt::AlignJustify); }));
+             c.insertText(QStringLiteral("justificado"));
+         }},
+        {"indents and spacing",
+         [](QTextCursor &c) {
+             c.setBlockFormat(blockFormat([](auto &f) {
+                 f.setLeftMargin(48);
+                 f.setRightMargin(24);
+                 f.setTextIndent(-12);
+                 f.setTopMargin(8);
+                 f.setBottomMargin(10);
+             }));
+             c.insertText(QStringLiteral("recuado"));
+             c.insertBlock(blockFormat([](auto &f) { f.setLineHeight(150, QTextBlockFormat::ProportionalHeight); }));
+             c.insertText(QStringLiteral("espaço 1,5"));
+             c.insertBlock(blockFormat([](auto &f) { f.setIndent(2); }));
+             c.insertText(QStringLiteral("recuo do editor"));
+         }},
+        {"bullets",
+         [](QTextCursor &c) {
+             c.insertText(QStringLiteral("antes"));
+             c.insertBlock();
+             c.createList(listFormat(QTextListFormat::ListDisc));
+             c.insertText(QStringLiteral("um"));
+             c.insertBlock();
+             c.insertText(QStringLiteral("dois"));
+             c.insertBlock();
+             c.setBlockFormat(QTextBlockFormat());
+             c.insertText(QStringLiteral("depois"));
+         }},
+        {"numbered lists",
+         [](QTextCursor &c) {
+             c.createList(listFormat(QTextListFormat::ListDecimal));
+             c.insertText(QStringLiteral("um"));
+             c.insertBlock();
+             c.insertText(QStringLiteral("dois"));
+             c.insertBlock(QTextBlockFormat());
+             c.insertText(QStringLiteral("meio"));
+             c.insertBlock(QTextBlockFormat());
+             QTextListFormat roman = listFormat(QTextListFormat::ListUpperRoman);
+             roman.setNumberPrefix(QStringLiteral("("));
+             roman.setNumberSuffix(QStringLiteral(")"));
+             c.createList(roman);
+             c.insertText(QStringLiteral("romano"));
+             c.insertBlock(QTextBlockFormat());
+             c.createList(listFormat(QTextListFormat::ListLowerAlpha));
+             c.insertText(QStringLiteral("letra"));
+         }},
+        {"nested lists",
+         [](QTextCursor &c) {
+             c.createList(listFormat(QTextListFormat::ListDecimal));
+             c.insertText(QStringLiteral("um"));
+             c.insertBlock();
+             c.createList(listFormat(QTextListFormat::ListCircle, 2));
+             c.insertText(QStringLiteral("um a"));
+             c.insertBlock();
+             c.createList(listFormat(QTextListFormat::ListSquare, 3));
+             c.insertText(QStringLiteral("um a i"));
+             c.insertBlock();
+             c.createList(listFormat(QTextListFormat::ListLowerRoman, 2));
+             c.insertText(QStringLiteral("um b"));
+         }},
+        {"accents euro and beyond Windows-1252",
+         [](QTextCursor &c) {
+             c.insertText(QStringLiteral(u"ação é à õ ç Ü ß – “aspas” € 1.200 ω Ω ж 中文 😀 𝄞 \\ { } ~"));
+         }},
+        {"tabs and line separators",
+         [](QTextCursor &c) {
+             c.insertText(QStringLiteral(u"a\tb\u2028segunda linha\u2028\tfim"));
+             c.insertText(QStringLiteral(u"\tnegrito\u2028"), charFormat([](auto &f) { f.setFontWeight(QFont::Bold); }));
+         }},
+        {"empty paragraphs",
+         [](QTextCursor &c) {
+             c.insertBlock();
+             c.insertText(QStringLiteral("meio"));
+             c.insertBlock();
+             c.insertBlock();
+             c.insertText(QStringLiteral("fim"));
+             c.insertBlock();
+         }},
+        {"text that looks like RTF",
+         [](QTextCursor &c) {
+             c.insertText(QStringLiteral(R"({\rtf1 \par} \'41 \u65? \b)"));
+             c.insertText(QStringLiteral("1234"), charFormat([](auto &f) { f.setFontPointSize(20); }));
+             c.insertText(QStringLiteral(" abc"));
+         }},
+        {"links",
+         [](QTextCursor &c) {
+             c.insertText(QStringLiteral("veja "));
+             c.insertText(QStringLiteral("o site"), charFormat([](auto &f) {
+                              f.setAnchor(true);
+                              f.setAnchorHref(QStringLiteral("https://example.org/a?b=1"));
+                              f.setFontUnderline(true);
+                          }));
+             c.insertText(QStringLiteral(" agora"));
+         }},
+    };
+    return all;
+}
+
+std::unique_ptr<QTextDocument> build(const Sample &sample)
+{
+    auto document = std::make_unique<QTextDocument>();
+    QTextCursor cursor(document.get());
+    sample.build(cursor);
+    return document;
+}
+
+QStringList fixtureNames()
+{
+    const QString folder = QFileInfo(QFINDTESTDATA("data/rtf/wordpad.rtf")).absolutePath();
+    QStringList names;
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name))
+        names << folder + u'/' + name;
+    return names;
+}
+
+QByteArray fixture(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing test fixture %s", qPrintable(path));
+    return file.readAll();
+}
+
+} // namespace
+
+class TestRtfWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTripsEditedDocuments_data();
+    void roundTripsEditedDocuments();
+    void roundTripsFixtures_data();
+    void roundTripsFixtures();
+    void writesRichEditDialect_data();
+    void writesRichEditDialect();
+    void writesRunsWithDefaultFont();
+};
+
+void TestRtfWriter::roundTripsEditedDocuments_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < samples().size(); ++i)
+        QTest::newRow(samples().at(i).name) << i;
+}
+
+void TestRtfWriter::roundTripsEditedDocuments()
+{
+    QFETCH(int, index);
+    const auto original = build(samples().at(index));
+    const QByteArray written = rtf::write(*original);
+    QVERIFY2(rtf::looksLikeRtf(written), written.constData());
+    const auto again = read(written);
+    const QString difference = rtftest::firstDifference(*original, *again);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference + u'\n' + QString::fromLatin1(written)));
+    QCOMPARE(rtf::write(*again), written);
+}
+
+void TestRtfWriter::roundTripsFixtures_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const QString &path : fixtureNames())
+        QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
+}
+
+void TestRtfWriter::roundTripsFixtures()
+{
+    QFETCH(QString, path);
+    const auto original = read(fixture(path));
+    QVERIFY(!original->isEmpty());
+    const QByteArray written = rtf::write(*original);
+    const auto again = read(written);
+    const QString difference = rtftest::firstDifference(*original, *again);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference + u'\n' + QString::fromLatin1(written)));
+    QCOMPARE(rtf::write(*again), written);
+}
+
+void TestRtfWriter::writesRichEditDialect_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArrayList>("expected");
+
+    const auto sample = [](const char *name) {
+        for (int i = 0; i < samples().size(); ++i) {
+            if (qstrcmp(samples().at(i).name, name) == 0)
+                return i;
+        }
+        qFatal("no sample %s", name);
+    };
+    QTest::newRow("header") << sample("plain text")
+                            << QByteArrayList{R"({\rtf1\ansi\ansicpg1252\deff0\nouicompat{\fonttbl{\f0\fnil\fcharset0 )",
+                                              R"({\colortbl ;})", R"(\viewkind4\uc1 \pard\fs)",
+                                              R"( Uma tarefa simples\par)"};
+    QTest::newRow("switched on and off")
+        << sample("bold italic underline strike")
+        << QByteArrayList{R"(\b negrito\b0  \i)", R"(\i it\'e1lico\i0)", R"(\ul sublinhado\uld pontilhado\ulnone)",
+                          R"(\strike riscado\b\i\ul tudo\b0\i0\ulnone\strike0  fim)"};
+    QTest::newRow("colour table") << sample("colours and backgrounds")
+                                  << QByteArrayList{R"({\colortbl ;\red200\green0\blue0;\red255\green255\blue0;\red0\green0\blue255;})",
+                                                    R"(\cf1 vermelho\cf0\highlight2 marcado\cf3\highlight1 ambos\cf0\highlight0  sem cor)"};
+    QTest::newRow("sizes in half points") << sample("two fonts and sizes")
+                                          << QByteArrayList{R"({\f1\fnil\fcharset0 Arial;}{\f2\fnil\fcharset0 Courier New;})",
+                                                            R"(\f1\fs28)", R"(\f2\fs19)"};
+    QTest::newRow("alignment") << sample("alignments")
+                               << QByteArrayList{R"(\pard\qc)", R"(\pard\qr)", R"(\pard\qj)"};
+    QTest::newRow("indents in twips") << sample("indents and spacing")
+                                      << QByteArrayList{R"(\pard\li720\fi-180\ri360\sb120\sa150)",
+                                                        R"(\sl360\slmult1)", R"(\pard\li1200)"};
+    QTest::newRow("bullets") << sample("bullets")
+                             << QByteArrayList{R"({\pntext\f1\'b7\tab}{\*\pn\pnlvlblt\pnf1\pnindent0{\pntxtb\'b7}}\fi-360\li720)",
+                                               R"({\f1\fnil\fcharset2 Symbol;})"};
+    QTest::newRow("numbers") << sample("numbered lists")
+                             << QByteArrayList{R"({\pntext\f0 2.\tab}{\*\pn\pnlvlbody\pnf0\pnindent0\pnstart1\pndec{\pntxta .}}\fi-360\li720)",
+                                               R"({\pntxtb (}{\pntxta )})"};
+    QTest::newRow("nested levels") << sample("nested lists") << QByteArrayList{R"(\pnlvl2)", R"(\li1440)", R"(\pnlvl3)"};
+    QTest::newRow("characters")
+        << sample("accents euro and beyond Windows-1252")
+        << QByteArrayList{R"(a\'e7\'e3o \'e9 \'e0)", R"(\'96 \'93aspas\'94 \'80 1.200 \u969?)",
+                          R"(\u-10179?\u-8704?)", R"(\\ \{ \} ~)"};
+    QTest::newRow("tabs and lines") << sample("tabs and line separators")
+                                    << QByteArrayList{R"(a\tab b\line segunda linha\line\tab fim)"};
+    QTest::newRow("link field") << sample("links")
+                                << QByteArrayList{R"({\field{\*\fldinst{HYPERLINK "https://example.org/a?b=1"}}{\fldrslt{)"};
+}
+
+void TestRtfWriter::writesRichEditDialect()
+{
+    QFETCH(int, index);
+    QFETCH(QByteArrayList, expected);
+    const QByteArray written = rtf::write(*build(samples().at(index)));
+    for (const QByteArray &part : expected)
+        QVERIFY2(written.contains(part), qPrintable(QStringLiteral("%1\nnot in\n%2")
+                                                        .arg(QString::fromLatin1(part), QString::fromLatin1(written))));
+}
+
+void TestRtfWriter::writesRunsWithDefaultFont()
+{
+    QTextDocument document;
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSizeF(10.5);
+    document.setDefaultFont(font);
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("padrão "));
+    QTextCharFormat big;
+    big.setFontPointSize(20);
+    cursor.insertText(QStringLiteral("grande"), big);
+    const QByteArray written = rtf::write(document);
+    QVERIFY2(written.contains(R"({\fonttbl{\f0\fnil\fcharset0 Verdana;}})"), written.constData());
+    QVERIFY2(written.contains(R"(\pard\fs21 padr\'e3o \fs40 grande\par)"), written.constData());
+
+    // Read into a document of another default font, the text keeps its own.
+    const auto again = read(written);
+    QTextCursor at(again.get());
+    at.setPosition(2);
+    QCOMPARE(at.charFormat().fontFamilies().toStringList(), QStringList{"Verdana"});
+    QCOMPARE(at.charFormat().fontPointSize(), 10.5);
+    at.setPosition(10);
+    QCOMPARE(at.charFormat().fontPointSize(), 20.0);
+}
+
+QTEST_MAIN(TestRtfWriter)
+#include "tst_rtfwriter.moc"
