@@ -1,7 +1,7 @@
 #include "mainwindow/notebookdelegate.h"
 
 #include "mainwindow/notebookmodel.h"
-#include "mainwindow/ribbonimages.h"
+#include "platform/ui/ribbonimages.h"
 
 #include <QApplication>
 #include <QPainter>

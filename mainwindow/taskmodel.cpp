@@ -1,6 +1,6 @@
 #include "mainwindow/taskmodel.h"
 
-#include "mainwindow/ribbonimages.h"
+#include "platform/ui/ribbonimages.h"
 #include "platform/ui/appstyle.h"
 #include "storage/dataset.h"
 

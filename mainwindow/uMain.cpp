@@ -2,7 +2,7 @@
 
 #include "mainwindow/notebookdelegate.h"
 #include "mainwindow/notebookmodel.h"
-#include "mainwindow/ribbonimages.h"
+#include "platform/ui/ribbonimages.h"
 #include "mainwindow/taskdelegates.h"
 #include "mainwindow/taskmodel.h"
 #include "platform/ui/appstyle.h"

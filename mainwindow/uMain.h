@@ -88,6 +88,10 @@ public slots:
     void btArquivadosClick();
     void tvMainDblClick();
     void EditarTarefa();
+    void btNovoClick();
+    void btEditarClick();
+    // After a save in the task editor: counts, list and reading pane anew.
+    void RefreshAfterSave();
 
     // Reading pane.
     void FDQryTarefasDetalhesAfterOpen();
@@ -97,8 +101,6 @@ public slots:
     void SyncZoomFromPane();
 
     // Commands whose work is not built yet: they do nothing.
-    void btNovoClick();
-    void btEditarClick();
     void btExcluirClick();
     void btIniciarClick();
     void btPausarClick();

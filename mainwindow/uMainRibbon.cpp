@@ -1,5 +1,5 @@
 // The main window's ribbon, application menu and the commands with no work of their own yet.
-#include "mainwindow/ribbonimages.h"
+#include "platform/ui/ribbonimages.h"
 #include "mainwindow/uMain.h"
 #include "platform/ui/appstyle.h"
 #include "platform/ui/ribbon.h"
@@ -141,8 +141,6 @@ void TfrmMain::buildAppMenu()
 }
 
 // Commands whose work is not built yet: each does nothing rather than pretend.
-void TfrmMain::btNovoClick() {}
-void TfrmMain::btEditarClick() {}
 void TfrmMain::btExcluirClick() {}
 void TfrmMain::btIniciarClick() {}
 void TfrmMain::btPausarClick() {}
@@ -152,4 +150,3 @@ void TfrmMain::btConteudoGeralClick() {}
 void TfrmMain::btSuporteClick() {}
 void TfrmMain::btAjudaClick() {}
 void TfrmMain::cxButton1Click() {}
-void TfrmMain::EditarTarefa() {}

@@ -168,6 +168,16 @@ QString DataSet::generatedUpdate(const Row &newRow, const Row &oldRow) const
 
 void DataSet::post()
 {
+    write(true);
+}
+
+void DataSet::postKeepingChanges()
+{
+    write(false);
+}
+
+void DataSet::write(bool undoOnFailure)
+{
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     Row &row = m_rows[m_current];
@@ -187,7 +197,8 @@ void DataSet::post()
             copyReturned(q, row);
         }
     } catch (...) {
-        cancel();
+        if (undoOnFailure)
+            cancel();
         throw;
     }
     m_state = State::Browse;

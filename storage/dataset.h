@@ -54,6 +54,9 @@ public:
     void setValue(const QString &field, const QVariant &value);
     // Writes the pending change; on failure the change is undone and the error passed on.
     void post();
+    // The same, but on failure the record keeps its state and values, for the
+    // person to correct and try again.
+    void postKeepingChanges();
     void cancel();
     void deleteCurrent();
 
@@ -72,6 +75,7 @@ private:
     void bindRow(FbQuery &q, const Row &newRow, const Row &oldRow) const;
     void copyReturned(const FbQuery &q, Row &row) const;
     QString generatedUpdate(const Row &newRow, const Row &oldRow) const;
+    void write(bool undoOnFailure);
 
     FbConnection &m_connection;
     FbQuery m_select;

@@ -1,4 +1,4 @@
-#include "mainwindow/ribbonimages.h"
+#include "platform/ui/ribbonimages.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QDialog>
+#include <QVariant>
+
+#include <functional>
+
+class DataSet;
+class NullableDateEdit;
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QFontComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSpinBox;
+class QStatusBar;
+class QWidget;
+class RichTextEdit;
+class Ribbon;
+class ZoomSlider;
+
+// "Tarefa": the modal window in which one task is created or changed. A new
+// window is made for each opening and not used again once it closes.
+class TfrmTarefas : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmTarefas(QWidget *parent = nullptr);
+    ~TfrmTarefas() override;
+
+    // Run after every save that wrote the task: the owner brings its lists up
+    // to date, keeping the task it had focused.
+    std::function<void()> refreshOwner;
+
+    // Opening: the notebook choices, then an existing task or a new one.
+    void PreencheCadernos();
+    void AbreTarefa(qint64 id); // throws AppError, the window then not to be shown
+    void NovaTarefa();
+
+    // Ribbon, "Página Inicial".
+    QAction *btSalvar, *btSalvarNovo, *btAnexos;
+    QAction *acCut, *acCopy, *acPaste, *acSelectAll, *btUndo, *btRedo;
+    QFontComboBox *cbFontName;
+    QComboBox *cbFontSize;
+    QAction *btFormatacao;
+    QAction *acBold, *acItalic, *acUnderline;
+    QAction *acAlignLeft, *acAlignCenter, *acAlignRight, *acBullets;
+    QActionGroup *alignment;
+    // Ribbon, "Opções".
+    QAction *btSalvarComo, *btImprimir;
+    Ribbon *ribbon;
+
+    // Fields.
+    QLineEdit *edtAssunto;
+    QComboBox *cbCaderno, *cbProgresso, *cbPrioridade;
+    NullableDateEdit *cbInicio, *cbPrevisao;
+    QSpinBox *cbAndamento;
+    QListWidget *lstAnexos;
+    RichTextEdit *Editor;
+
+    // Status bar.
+    QStatusBar *statusBar;
+    QLabel *bbCursorLine, *bbCursorColumn, *bbModified;
+    QLabel *bsZoom;
+    ZoomSlider *liZoom;
+    QLabel *lblCaps, *lblNum, *lblScroll, *lblInsert;
+
+    // The task being edited and the notebook choices.
+    DataSet *FDQryTarefas;
+    DataSet *FDQryCaderno;
+
+public slots:
+    void btSalvarClick();
+    void btSalvarNovoClick();
+    void GeraIdOrdem();
+    void EditorChange();
+    void MarcaModificado();
+    void DSTarefaDataChange();
+    void edtAssuntoPropertiesChange();
+
+    // Rich-text commands.
+    void acBoldClick();
+    void acItalicClick();
+    void acUnderlineClick();
+    void acAlignLeftClick();
+    void acAlignCenterClick();
+    void acAlignRightClick();
+    void acBulletsClick();
+    void cbFontNamePropertiesChange();
+    void cbFontSizePropertiesChange();
+    void dxBarLargeButton10Click(); // "Formatação"
+    void dxBarLargeButton1Click();  // "Salvar como..."
+    void dxBarLargeButton2Click();  // "Imprimir"
+    void btUndoClick();
+    void btRedoClick();
+    void EditorSelectionChange();
+    void AtualizaCursor();
+    void liZoomPropertiesChange();
+    void SincronizaZoom();
+    void AtualizaTeclado();
+
+public:
+    // True when the last save command was abandoned or failed (for "Salvar e Novo").
+    bool lastSaveStopped() const { return m_saveStopped; }
+    // The caret status texts, " Linha: %3d " and " Coluna: %3d ".
+    static QString lineText(int line);
+    static QString columnText(int column);
+    static QString zoomText(int percent);
+
+protected:
+    void done(int result) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildRibbon();
+    void buildFields(QWidget *panel);
+    void buildStatusBar();
+    void setupDataSets();
+    void connectFields();
+    void showRecord();
+    void setField(const QString &column, const QVariant &value);
+    void startNewRecord(const QVariant &priority);
+    void loadDescription(const QByteArray &compressed);
+    QByteArray compressedDescription() const;
+    bool save();
+    void connectCommands();
+
+    bool m_showing = false;     // the record's values are being put into the field editors
+    bool m_saveStopped = false;
+    int m_storedStatus = 0;     // STATUS as stored before the next save
+    QWidget *m_fields = nullptr;
+};

@@ -1,0 +1,113 @@
+// Saving a task: the subject check, its identifier and place in the manual
+// order, the progress rules, the description, the post and the refresh.
+#include "editor/progressrules.h"
+#include "editor/uTarefas.h"
+
+#include "platform/rtf/rtfwriter.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/richtextedit.h"
+#include "storage/apperror.h"
+#include "storage/dataset.h"
+#include "storage/fbquery.h"
+#include "storage/ufDataModule.h"
+#include "users/session.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScopedValueRollback>
+
+void TfrmTarefas::btSalvarClick()
+{
+    save();
+}
+
+// False when the command was abandoned (an empty subject) or failed.
+bool TfrmTarefas::save()
+{
+    m_saveStopped = true;
+    if (edtAssunto->text().isEmpty()) {
+        MessageBox::show(this, MessageBox::Information, QStringLiteral("Tarefa"), QStringLiteral("Digite um assunto."),
+                         MessageBox::Ok);
+        edtAssunto->setFocus();
+        return false;
+    }
+    const DataSet::State state = FDQryTarefas->state();
+    if (state != DataSet::State::Insert && state != DataSet::State::Edit) {
+        m_saveStopped = false;
+        return true; // nothing changed since the task was loaded or last saved
+    }
+
+    GeraIdOrdem();
+    setField(QStringLiteral("DATA_UPDATE"), QDateTime::currentDateTime());
+    TaskProgress progress{FDQryTarefas->value(QStringLiteral("ANDAMENTO")),
+                          FDQryTarefas->value(QStringLiteral("DATA_INICIO")),
+                          FDQryTarefas->value(QStringLiteral("DATA_PREVISTA")),
+                          FDQryTarefas->value(QStringLiteral("DATA_CONCLUSAO"))};
+    const QVariant chosen = cbProgresso->currentIndex() < 0 ? QVariant() : cbProgresso->currentData();
+    progress = applyProgressRules(progress, chosen, m_storedStatus, [] { return QDateTime::currentDateTime(); });
+    setField(QStringLiteral("ANDAMENTO"), progress.andamento);
+    setField(QStringLiteral("DATA_INICIO"), progress.inicio);
+    setField(QStringLiteral("DATA_PREVISTA"), progress.prevista);
+    setField(QStringLiteral("DATA_CONCLUSAO"), progress.conclusao);
+    setField(QStringLiteral("DESCRICAO"), compressedDescription());
+
+    // A failed post keeps the record in its state with its values; the error
+    // box shows the database's reason.
+    FDQryTarefas->postKeepingChanges();
+    m_storedStatus = FDQryTarefas->value(QStringLiteral("STATUS")).toInt();
+    showRecord();
+
+    // Storing the pending attachments and reloading their list come with the
+    // attachment list's own work.
+
+    bbModified->hide();
+    if (refreshOwner)
+        refreshOwner();
+    m_saveStopped = false;
+    return true;
+}
+
+QByteArray TfrmTarefas::compressedDescription() const
+{
+    QByteArray rtfText = rtf::write(*Editor->document());
+    QBuffer source(&rtfText);
+    source.open(QIODevice::ReadOnly);
+    QBuffer dest;
+    dest.open(QIODevice::ReadWrite);
+    DM->CompactarStream(source, dest);
+    return dest.data();
+}
+
+void TfrmTarefas::GeraIdOrdem()
+{
+    if (FDQryTarefas->state() != DataSet::State::Insert)
+        return;
+    try {
+        FbQuery q(DM->FDConn);
+        q.setSql(QStringLiteral("SELECT gen_id(GEN_ID_TAREFAS, 1) FROM rdb$DATABASE"));
+        q.open();
+        setField(QStringLiteral("ID"), qint64(q.fieldByName(QStringLiteral("GEN_ID")).toDouble()));
+        setField(QStringLiteral("ORDEM"), FDQryTarefas->value(QStringLiteral("ID")));
+    } catch (const AppError &) {
+        // The post then meets the empty ID and reports why.
+    }
+}
+
+void TfrmTarefas::btSalvarNovoClick()
+{
+    save();
+    if (m_saveStopped)
+        return;
+    lstAnexos->clear();
+    {
+        const QScopedValueRollback showing(m_showing, true);
+        Editor->clear();
+        Editor->document()->clearUndoRedoStacks();
+    }
+    startNewRecord(QVariant()); // the priority stays empty
+    EditorSelectionChange();
+    edtAssunto->setFocus();
+}

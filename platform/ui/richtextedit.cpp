@@ -1,0 +1,97 @@
+#include "platform/ui/richtextedit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QWheelEvent>
+
+#include <numeric>
+
+RichTextEdit::RichTextEdit(QWidget *parent) : QTextEdit(parent)
+{
+    setObjectName(QStringLiteral("richTextEdit"));
+    setTabChangesFocus(false); // Tab inserts a tab
+    setAcceptRichText(true);
+    useLayoutDevice();
+    // A new document (setDocument, or one the control makes) lays out for the screen again.
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (document()->documentLayout()->paintDevice() != &m_layoutDevice)
+            useLayoutDevice();
+    });
+}
+
+void RichTextEdit::useLayoutDevice()
+{
+    const qreal dpi = (screen() ? screen()->logicalDotsPerInchY() : 96.0) * m_percent / 100.0;
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    m_layoutDevice = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+    m_layoutDevice.setDotsPerMeterX(dotsPerMeter);
+    m_layoutDevice.setDotsPerMeterY(dotsPerMeter);
+    document()->documentLayout()->setPaintDevice(&m_layoutDevice);
+    // Fonts resolved for the old resolution must be measured again.
+    document()->markContentsDirty(0, document()->characterCount());
+}
+
+void RichTextEdit::setZoomPercent(int percent)
+{
+    percent = qBound(minimumPercent, percent, maximumPercent);
+    m_zoomSet = true;
+    if (percent == m_percent)
+        return;
+    m_percent = percent;
+    useLayoutDevice();
+    ensureCursorVisible();
+}
+
+void RichTextEdit::zoomRatio(int &numerator, int &denominator) const
+{
+    if (!m_zoomSet) {
+        numerator = denominator = 0;
+        return;
+    }
+    const int common = std::gcd(m_percent, 100);
+    numerator = m_percent / common;
+    denominator = 100 / common;
+}
+
+void RichTextEdit::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QTextEdit::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    m_wheelRemainder += event->angleDelta().y();
+    const int notches = m_wheelRemainder / 120;
+    m_wheelRemainder %= 120;
+    if (notches == 0)
+        return;
+    setZoomPercent(m_percent + notches * wheelStepPercent);
+    emit ctrlWheelZoomed();
+}
+
+int RichTextEdit::lineOfPosition(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid())
+        return 0;
+    // The layout keeps every block's first line number: no walk over the document.
+    int line = block.firstLineNumber();
+    const QTextLayout *layout = block.layout();
+    if (layout && layout->lineCount() > 0)
+        line += layout->lineForTextPosition(position - block.position()).lineNumber();
+    return line;
+}
+
+int RichTextEdit::lineStartOfPosition(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid())
+        return 0;
+    const QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return block.position();
+    const QTextLine line = layout->lineForTextPosition(position - block.position());
+    return line.isValid() ? block.position() + line.textStart() : block.position();
+}

@@ -1,0 +1,302 @@
+// The task editor window: new tasks, opening, the save's steps, "Salvar e
+// Novo", the caption and "Modificado", closing, and failures.
+#include "tests/editor/editorfixture.h"
+#include "tests/support/guitestmain.h"
+
+#include "platform/rtf/rtfreader.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/nullabledateedit.h"
+#include "platform/ui/richtextedit.h"
+#include "storage/compression.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTextDocument>
+
+namespace {
+
+QString descriptionText(const QByteArray &compressed)
+{
+    QByteArray source = compressed;
+    QBuffer in(&source);
+    in.open(QIODevice::ReadOnly);
+    QBuffer out;
+    out.open(QIODevice::ReadWrite);
+    DescompactarStream(in, out);
+    QTextDocument doc;
+    rtf::loadInto(doc, out.data());
+    return doc.toPlainText();
+}
+
+} // namespace
+
+class TestEditor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void newTaskStartsWithItsDefaults();
+    void firstSaveInsertsWithIdAsOrderThenNothingWhenUnchanged();
+    void emptySubjectIsRefusedButBlanksAreASubject();
+    void openedTaskSavesEvenUnchangedOnce();
+    void captionFollowsTheSubject();
+    void descriptionChangeMakesASavedTaskSavableAgain();
+    void saveAndNewStartsAnEmptyTaskWithNoPriority();
+    void saveAndNewStaysWhenTheSubjectIsEmpty();
+    void failedPostKeepsTheRecordAndStoresNothing();
+    void escapeFromTheDescriptionClosesAndDiscards();
+    void notebookChoicesAreTodosThenVisibleNotebooks();
+    void damagedDescriptionIsReportedWhenOpening();
+};
+
+void TestEditor::newTaskStartsWithItsDefaults()
+{
+    EditorFixture f;
+    TfrmTarefas &w = *f.editor;
+    w.NovaTarefa();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tarefa"));
+    QCOMPARE(w.FDQryTarefas->state(), DataSet::State::Insert);
+    QVERIFY(w.bbModified->isVisibleTo(&w)); // a new task shows "Modificado" from the start
+    QCOMPARE(w.cbCaderno->currentText(), QStringLiteral("Todos"));
+    QCOMPARE(w.cbProgresso->currentText(), QStringLiteral("Não iniciada"));
+    QCOMPARE(w.cbPrioridade->currentText(), QStringLiteral("Normal"));
+    QVERIFY(w.cbInicio->isNull() && w.cbPrevisao->isNull());
+    QCOMPARE(w.cbAndamento->value(), 0);
+    QCOMPARE(w.FDQryTarefas->value(QStringLiteral("USUARIO_ID")).toLongLong(), qint64(f.user));
+    QVERIFY(w.FDQryTarefas->value(QStringLiteral("ID")).isNull());
+    QVERIFY(qAbs(w.FDQryTarefas->value(QStringLiteral("DATA_CADASTRO")).toDateTime().msecsTo(QDateTime::currentDateTime())) < 5000);
+    QCOMPARE(w.bbCursorLine->text(), QStringLiteral(" Linha:   1 "));
+    QCOMPARE(w.bbCursorColumn->text(), QStringLiteral(" Coluna:   1 "));
+    QCOMPARE(f.taskCount(), 0);
+}
+
+void TestEditor::firstSaveInsertsWithIdAsOrderThenNothingWhenUnchanged()
+{
+    EditorFixture f;
+    f.db.addTask({.userId = f.user, .subject = QStringLiteral("antiga")}); // draws ID 1
+    TfrmTarefas &w = *f.editor;
+    w.NovaTarefa();
+    w.edtAssunto->setText(QStringLiteral("Comprar pão"));
+    w.Editor->setPlainText(QStringLiteral("Na padaria da esquina"));
+    const QDateTime before = QDateTime::currentDateTime();
+    w.btSalvar->trigger();
+
+    const Row row = f.storedTask(2, QStringLiteral("ID, ORDEM, ASSUNTO, CADERNO_ID, STATUS, PRIORIDADE, ANDAMENTO, "
+                                                   "DATA_UPDATE, DESCRICAO"));
+    QVERIFY2(!row.isEmpty(), "the new task takes the generator's next value");
+    QCOMPARE(row.at(1).toLongLong(), qint64(2)); // last in the manual order
+    QCOMPARE(row.at(2).toString(), QStringLiteral("Comprar pão"));
+    QCOMPARE(row.at(3).toLongLong(), qint64(0));
+    QCOMPARE(row.at(4).toInt(), 0);
+    QCOMPARE(row.at(5).toInt(), 0);
+    QVERIFY(row.at(7).toDateTime() >= before.addMSecs(-1));
+    QCOMPARE(descriptionText(row.at(8).toByteArray()), QStringLiteral("Na padaria da esquina"));
+    QCOMPARE(w.FDQryTarefas->state(), DataSet::State::Browse);
+    QVERIFY(!w.bbModified->isVisibleTo(&w));
+    QCOMPARE(f.refreshes, 1);
+
+    // Unchanged since the save: nothing is written, nothing refreshed.
+    w.btSalvar->trigger();
+    QCOMPARE(f.storedTask(2, QStringLiteral("DATA_UPDATE")).first(), row.at(7));
+    QCOMPARE(f.refreshes, 1);
+    QCOMPARE(f.taskCount(), 2);
+}
+
+void TestEditor::emptySubjectIsRefusedButBlanksAreASubject()
+{
+    EditorFixture f;
+    TfrmTarefas &w = *f.editor;
+    w.NovaTarefa();
+    w.btSalvar->trigger();
+    const auto shown = MessageBox::shownBoxes();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("Digite um assunto."));
+    QCOMPARE(shown.first().caption, QStringLiteral("Tarefa"));
+    QCOMPARE(shown.first().icon, MessageBox::Information);
+    QCOMPARE(f.taskCount(), 0);
+    QVERIFY(w.lastSaveStopped());
+
+    w.edtAssunto->setText(QStringLiteral("   "));
+    w.btSalvar->trigger();
+    QCOMPARE(f.taskCount(), 1);
+}
+
+void TestEditor::openedTaskSavesEvenUnchangedOnce()
+{
+    EditorFixture f;
+    const qint64 id = f.db.addTask({.userId = f.user, .subject = QStringLiteral("Relatório"), .status = 1,
+                                    .priority = 3, .progress = 40,
+                                    .started = QDateTime(QDate(2026, 5, 4), QTime(10, 0)),
+                                    .rtf = "{\\rtf1\\ansi Texto {\\b forte}\\par}"});
+    TfrmTarefas &w = *f.editor;
+    w.AbreTarefa(id);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tarefa - Relatório"));
+    QCOMPARE(w.FDQryTarefas->state(), DataSet::State::Edit);
+    QVERIFY(!w.bbModified->isVisibleTo(&w));
+    QCOMPARE(w.cbProgresso->currentText(), QStringLiteral("Iniciada"));
+    QCOMPARE(w.cbPrioridade->currentText(), QStringLiteral("Alta"));
+    QCOMPARE(w.cbAndamento->value(), 40);
+    QCOMPARE(w.cbInicio->value().toDateTime(), QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
+    QCOMPARE(w.Editor->toPlainText(), QStringLiteral("Texto forte"));
+
+    w.btSalvar->trigger(); // opened: a save writes at once
+    const Row row = f.storedTask(id, QStringLiteral("DATA_UPDATE, DESCRICAO, ANDAMENTO, DATA_INICIO"));
+    QVERIFY(qAbs(row.at(0).toDateTime().msecsTo(QDateTime::currentDateTime())) < 5000);
+    QCOMPARE(descriptionText(row.at(1).toByteArray()), QStringLiteral("Texto forte"));
+    QCOMPARE(row.at(2).toInt(), 40); // "Iniciada" with a start date keeps the progress
+    QCOMPARE(f.refreshes, 1);
+    w.btSalvar->trigger();
+    QCOMPARE(f.refreshes, 1);
+}
+
+void TestEditor::captionFollowsTheSubject()
+{
+    EditorFixture f;
+    const qint64 id = f.db.addTask({.userId = f.user, .subject = QStringLiteral("Viagem")});
+    TfrmTarefas &w = *f.editor;
+    w.AbreTarefa(id);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tarefa - Viagem"));
+    w.edtAssunto->setText(QStringLiteral("Viagem a Lisboa"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Viagem a Lisboa - Tarefa"));
+    w.edtAssunto->clear();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tarefa"));
+}
+
+void TestEditor::descriptionChangeMakesASavedTaskSavableAgain()
+{
+    EditorFixture f;
+    TfrmTarefas &w = *f.editor;
+    w.NovaTarefa();
+    w.edtAssunto->setText(QStringLiteral("Ligar"));
+    w.btSalvar->trigger();
+    QCOMPARE(w.FDQryTarefas->state(), DataSet::State::Browse);
+    QVERIFY(!w.btUndo->isEnabled());
+
+    w.Editor->setFocus();
+    QTest::keyClicks(w.Editor, QStringLiteral("para o "));
+    w.Editor->insertPlainText(QStringLiteral("João")); // as typing it does
+    QCOMPARE(w.FDQryTarefas->state(), DataSet::State::Edit);
+    QVERIFY(w.bbModified->isVisibleTo(&w));
+    QVERIFY(w.btUndo->isEnabled());
+    w.btSalvar->trigger();
+    QCOMPARE(descriptionText(f.storedTask(1, QStringLiteral("DESCRICAO")).first().toByteArray()),
+             QStringLiteral("para o João"));
+
+    // The alignment commands count as a change too.
+    w.acAlignCenter->trigger();
+    QCOMPARE(w.FDQryTarefas->state(), DataSet::State::Edit);
+    QVERIFY(w.bbModified->isVisibleTo(&w));
+}
+
+void TestEditor::saveAndNewStartsAnEmptyTaskWithNoPriority()
+{
+    EditorFixture f;
+    TfrmTarefas &w = *f.editor;
+    w.NovaTarefa();
+    w.edtAssunto->setText(QStringLiteral("Primeira"));
+    w.cbPrioridade->setCurrentIndex(2);
+    w.Editor->setPlainText(QStringLiteral("texto"));
+    w.btSalvarNovo->trigger();
+    QCOMPARE(f.taskCount(), 1);
+    QCOMPARE(f.storedTask(1, QStringLiteral("PRIORIDADE")).first().toInt(), 2);
+
+    QCOMPARE(w.FDQryTarefas->state(), DataSet::State::Insert);
+    QVERIFY(w.Editor->document()->isEmpty());
+    QVERIFY(w.edtAssunto->text().isEmpty());
+    QCOMPARE(w.cbPrioridade->currentIndex(), -1);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tarefa"));
+    QVERIFY(w.bbModified->isVisibleTo(&w));
+    w.edtAssunto->setText(QStringLiteral("Segunda"));
+    w.btSalvar->trigger();
+    const Row second = f.storedTask(2, QStringLiteral("ASSUNTO, PRIORIDADE, ORDEM"));
+    QCOMPARE(second.at(0).toString(), QStringLiteral("Segunda"));
+    QVERIFY(second.at(1).isNull());
+    QCOMPARE(second.at(2).toLongLong(), qint64(2));
+}
+
+void TestEditor::saveAndNewStaysWhenTheSubjectIsEmpty()
+{
+    EditorFixture f;
+    TfrmTarefas &w = *f.editor;
+    w.NovaTarefa();
+    w.Editor->setPlainText(QStringLiteral("rascunho"));
+    w.btSalvarNovo->trigger();
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    QCOMPARE(w.Editor->toPlainText(), QStringLiteral("rascunho"));
+    QCOMPARE(f.taskCount(), 0);
+}
+
+void TestEditor::failedPostKeepsTheRecordAndStoresNothing()
+{
+    EditorFixture f;
+    f.db.exec(QStringLiteral("ALTER TABLE TAREFAS ADD CONSTRAINT CK_ANDAMENTO_TESTE CHECK (ANDAMENTO < 50)"));
+    TfrmTarefas &w = *f.editor;
+    w.NovaTarefa();
+    w.edtAssunto->setText(QStringLiteral("Demais"));
+    w.cbAndamento->setValue(70);
+    QVERIFY_THROWS_EXCEPTION(AppError, w.btSalvarClick());
+    QCOMPARE(f.taskCount(), 0);
+    QCOMPARE(w.FDQryTarefas->state(), DataSet::State::Insert);
+    QCOMPARE(w.edtAssunto->text(), QStringLiteral("Demais"));
+    QCOMPARE(w.FDQryTarefas->value(QStringLiteral("ANDAMENTO")).toInt(), 70);
+    QCOMPARE(f.refreshes, 0);
+
+    // Corrected, the next save draws a new identifier and goes through.
+    w.cbAndamento->setValue(30);
+    w.btSalvarClick();
+    QCOMPARE(f.taskCount(), 1);
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT ID FROM TAREFAS")).toLongLong(), qint64(2));
+}
+
+void TestEditor::escapeFromTheDescriptionClosesAndDiscards()
+{
+    EditorFixture f;
+    const qint64 id = f.db.addTask({.userId = f.user, .subject = QStringLiteral("Manter")});
+    TfrmTarefas &w = *f.editor;
+    w.AbreTarefa(id);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.edtAssunto->setText(QStringLiteral("Mudado"));
+    w.Editor->setFocus();
+    QTest::keyClicks(w.Editor, QStringLiteral("novo"));
+    QTest::keyClick(w.Editor, Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+    QCOMPARE(f.storedTask(id, QStringLiteral("ASSUNTO")).first().toString(), QStringLiteral("Manter"));
+    QCOMPARE(MessageBox::shownBoxes().size(), 0); // no question asked
+}
+
+void TestEditor::notebookChoicesAreTodosThenVisibleNotebooks()
+{
+    EditorFixture f;
+    f.db.addNotebook(f.user, QStringLiteral("Casa"));
+    const qint64 hidden = f.db.addNotebook(f.user, QStringLiteral("Oculto"));
+    f.db.exec(QStringLiteral("UPDATE CADERNO SET VISIVEL = 0 WHERE ID = %1").arg(hidden));
+    f.db.addNotebook(f.user, QStringLiteral("Trabalho"));
+    const int other = f.db.addUser(QStringLiteral("Bia"), QStringLiteral("bia"), QStringLiteral("x"));
+    f.db.addNotebook(other, QStringLiteral("Alheio"));
+    TfrmTarefas &w = f.newWindow();
+    QStringList names;
+    QList<qint64> ids;
+    for (int i = 0; i < w.cbCaderno->count(); ++i) {
+        names << w.cbCaderno->itemText(i);
+        ids << w.cbCaderno->itemData(i).toLongLong();
+    }
+    QCOMPARE(names, (QStringList{"Todos", "Casa", "Trabalho"}));
+    QCOMPARE(ids, (QList<qint64>{0, 1, 3}));
+    QCOMPARE(w.cbCaderno->currentIndex(), 0);
+}
+
+void TestEditor::damagedDescriptionIsReportedWhenOpening()
+{
+    EditorFixture f;
+    const qint64 id = f.db.addTask({.userId = f.user, .subject = QStringLiteral("Estragada")});
+    f.db.exec(QStringLiteral("UPDATE TAREFAS SET DESCRICAO = x'789C00112233' WHERE ID = %1").arg(id));
+    QVERIFY_THROWS_EXCEPTION(AppError, f.editor->AbreTarefa(id));
+}
+
+ORBILANE_GUI_TEST_MAIN(TestEditor)
+#include "tst_editor.moc"

@@ -1,0 +1,277 @@
+// The editor's rich-text commands: formatting, the size box's filter, bullets,
+// undo and redo, the caret status, zoom, the font dialog, "Salvar como..." and
+// "Imprimir".
+#include "tests/editor/editorfixture.h"
+#include "tests/support/guitestmain.h"
+
+#include "platform/rtf/rtfreader.h"
+#include "platform/ui/dialogrunner.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/richtextedit.h"
+#include "platform/ui/zoomslider.h"
+#include "storage/apperror.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextList>
+#include <QWheelEvent>
+
+class TestEditorFormat : public QObject
+{
+    Q_OBJECT
+private slots:
+    void boldByShortcutFollowsTheCaret();
+    void sizeBoxTakesDigitsOnlyAndDrawableSizes_data();
+    void sizeBoxTakesDigitsOnlyAndDrawableSizes();
+    void alignmentButtonsFollowTheParagraph();
+    void bulletsOnAndOff();
+    void undoAndRedoFollowTheDocument();
+    void caretStatusCountsLinesAndColumns();
+    void zoomBySliderAndByTheWheel();
+    void fontDialogSetsTheSelection();
+    void saveAsWritesRtfAndReplaces();
+    void saveAsIntoAFolderThatCannotBeWrittenIsReported();
+    void printToPdfUsesTheCaptionAsTitle();
+};
+
+namespace {
+
+// A new task in a shown window, the caret in its description.
+struct Typing : EditorFixture
+{
+    Typing()
+    {
+        editor->NovaTarefa();
+        editor->show();
+        editor->activateWindow();
+        QTest::qWaitForWindowActive(editor.get());
+        editor->Editor->setFocus();
+    }
+    TfrmTarefas &w() { return *editor; }
+};
+
+} // namespace
+
+void TestEditorFormat::boldByShortcutFollowsTheCaret()
+{
+    Typing f;
+    QTest::keyClicks(f.w().Editor, QStringLiteral("plain "));
+    QTest::keyClick(f.w().Editor, Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(f.w().acBold->isChecked());
+    QTest::keyClicks(f.w().Editor, QStringLiteral("bold"));
+    QTextCursor c(f.w().Editor->document());
+    c.setPosition(8);
+    QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+    QTest::keyClick(f.w().Editor, Qt::Key_Home);
+    QTest::keyClick(f.w().Editor, Qt::Key_Right);
+    QVERIFY(!f.w().acBold->isChecked()); // into plain text: released
+}
+
+void TestEditorFormat::sizeBoxTakesDigitsOnlyAndDrawableSizes_data()
+{
+    // Typed key by key, or set at once (chosen from the list, or pasted).
+    QTest::addColumn<bool>("typing");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("letters are dropped") << true << "a1b8x" << "18" << 18;
+    QTest::newRow("72 from the list") << false << "72" << "72" << 72;
+    QTest::newRow("zero leaves the size") << false << "0" << "0" << 12;
+    QTest::newRow("above what can be drawn") << false << "2000" << "2000" << 12;
+    QTest::newRow("largest drawable") << false << "1638" << "1638" << 1638;
+}
+
+void TestEditorFormat::sizeBoxTakesDigitsOnlyAndDrawableSizes()
+{
+    QFETCH(bool, typing);
+    QFETCH(QString, entered);
+    QFETCH(QString, shown);
+    QFETCH(int, pointSize);
+    Typing f;
+    QLineEdit *box = f.w().cbFontSize->lineEdit();
+    box->selectAll();
+    if (typing)
+        QTest::keyClicks(box, entered);
+    else if (const int item = f.w().cbFontSize->findText(entered); item >= 0)
+        f.w().cbFontSize->setCurrentIndex(item);
+    else
+        f.w().cbFontSize->setEditText(entered);
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(qRound(f.w().Editor->currentCharFormat().font().pointSizeF()), pointSize);
+}
+
+void TestEditorFormat::alignmentButtonsFollowTheParagraph()
+{
+    Typing f;
+    f.w().acAlignRight->trigger();
+    QCOMPARE(f.w().Editor->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight | Qt::AlignAbsolute);
+    QVERIFY(f.w().acAlignRight->isChecked() && !f.w().acAlignLeft->isChecked());
+    // A justified paragraph (pasted from elsewhere) leaves the three as they were.
+    f.w().Editor->setAlignment(Qt::AlignJustify);
+    f.w().EditorSelectionChange();
+    QVERIFY(f.w().acAlignRight->isChecked());
+    QVERIFY(!f.w().acAlignCenter->isChecked() && !f.w().acAlignLeft->isChecked());
+}
+
+void TestEditorFormat::bulletsOnAndOff()
+{
+    Typing f;
+    QTest::keyClicks(f.w().Editor, QStringLiteral("item"));
+    f.w().acBullets->trigger();
+    QVERIFY(f.w().Editor->textCursor().currentList());
+    QCOMPARE(f.w().Editor->textCursor().currentList()->format().style(), QTextListFormat::ListDisc);
+    f.w().acBullets->trigger();
+    QVERIFY(!f.w().Editor->textCursor().currentList());
+    QCOMPARE(f.w().Editor->textCursor().blockFormat().indent(), 0);
+    QVERIFY(!f.w().acBullets->isChecked());
+}
+
+void TestEditorFormat::undoAndRedoFollowTheDocument()
+{
+    Typing f;
+    QVERIFY(!f.w().btUndo->isEnabled() && !f.w().btRedo->isEnabled());
+    QTest::keyClicks(f.w().Editor, QStringLiteral("abc"));
+    QVERIFY(f.w().btUndo->isEnabled());
+    f.w().btUndo->trigger();
+    QVERIFY(f.w().Editor->toPlainText().isEmpty());
+    QVERIFY(!f.w().btUndo->isEnabled());
+    QVERIFY(f.w().btRedo->isEnabled());
+    f.w().btRedo->trigger();
+    QCOMPARE(f.w().Editor->toPlainText(), QStringLiteral("abc"));
+    QVERIFY(!f.w().btRedo->isEnabled());
+}
+
+void TestEditorFormat::caretStatusCountsLinesAndColumns()
+{
+    QCOMPARE(TfrmTarefas::lineText(7), QStringLiteral(" Linha:   7 "));
+    QCOMPARE(TfrmTarefas::columnText(1234), QStringLiteral(" Coluna: 1234 "));
+    Typing f;
+    QTest::keyClicks(f.w().Editor, QStringLiteral("primeira"));
+    QTest::keyClick(f.w().Editor, Qt::Key_Return);
+    QTest::keyClicks(f.w().Editor, QStringLiteral("abc"));
+    QCOMPARE(f.w().bbCursorLine->text(), QStringLiteral(" Linha:   2 "));
+    QCOMPARE(f.w().bbCursorColumn->text(), QStringLiteral(" Coluna:   4 "));
+    // A line the control wraps counts as another line.
+    f.w().Editor->setLineWrapMode(QTextEdit::FixedColumnWidth);
+    f.w().Editor->setLineWrapColumnOrWidth(10);
+    f.w().Editor->setPlainText(QStringLiteral("uma frase longa demais para uma linha"));
+    f.w().Editor->moveCursor(QTextCursor::End);
+    QVERIFY(f.w().bbCursorLine->text() != QStringLiteral(" Linha:   1 "));
+}
+
+void TestEditorFormat::zoomBySliderAndByTheWheel()
+{
+    QCOMPARE(TfrmTarefas::zoomText(50), QStringLiteral(" 50 %"));
+    Typing f;
+    QCOMPARE(f.w().bsZoom->text(), QStringLiteral("100 %"));
+    QTest::keyClicks(f.w().Editor, QStringLiteral("texto"));
+    const qreal before = f.w().Editor->document()->size().height();
+    f.w().liZoom->setValue(250);
+    QCOMPARE(f.w().bsZoom->text(), QStringLiteral("250 %"));
+    QCOMPARE(f.w().Editor->zoomPercent(), 250);
+    QVERIFY(f.w().Editor->document()->size().height() > before * 2); // the text itself grows
+
+    const QPoint centre = f.w().Editor->viewport()->rect().center();
+    QWheelEvent wheel(centre, f.w().Editor->viewport()->mapToGlobal(centre), {}, QPoint(0, 240), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(f.w().Editor->viewport(), &wheel);
+    QTRY_COMPARE(f.w().liZoom->value(), 270);
+    QCOMPARE(f.w().bsZoom->text(), QStringLiteral("270 %"));
+}
+
+void TestEditorFormat::fontDialogSetsTheSelection()
+{
+    Typing f;
+    f.w().Editor->insertPlainText(QStringLiteral("título"));
+    f.w().Editor->selectAll();
+    DialogRunner::queue(QStringLiteral("dlgFonte"), [](QDialog *d) {
+        QFont font(QStringLiteral("Liberation Serif"), 20);
+        font.setItalic(true);
+        static_cast<QFontDialog *>(d)->setCurrentFont(font);
+        return int(QDialog::Accepted);
+    });
+    f.w().btFormatacao->trigger();
+    const QFont font = f.w().Editor->currentCharFormat().font();
+    QCOMPARE(font.family(), QStringLiteral("Liberation Serif"));
+    QCOMPARE(qRound(font.pointSizeF()), 20);
+    QVERIFY(font.italic());
+    QVERIFY(f.w().acItalic->isChecked());
+    QCOMPARE(f.w().cbFontSize->currentText(), QStringLiteral("20"));
+}
+
+void TestEditorFormat::saveAsWritesRtfAndReplaces()
+{
+    Typing f;
+    f.w().Editor->insertPlainText(QStringLiteral("conteúdo"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tarefa.rtf"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old content that is longer than what replaces it, surely longer");
+    old.close();
+    FileDialogs::setNextPath(path);
+    f.w().btSalvarComo->trigger();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QVERIFY(written.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0"));
+    QTextDocument back;
+    rtf::loadInto(back, written);
+    QCOMPARE(back.toPlainText(), QStringLiteral("conteúdo"));
+    QCOMPARE(MessageBox::shownBoxes().size(), 0); // replaced without a question
+}
+
+void TestEditorFormat::saveAsIntoAFolderThatCannotBeWrittenIsReported()
+{
+    Typing f;
+    FileDialogs::setNextPath(QStringLiteral("/proc/orbilane-nao-existe/tarefa.rtf"));
+    try {
+        f.w().dxBarLargeButton1Click();
+        QFAIL("the failure went unreported");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("tarefa.rtf")), qPrintable(e.message()));
+    }
+}
+
+void TestEditorFormat::printToPdfUsesTheCaptionAsTitle()
+{
+    Typing f;
+    f.w().edtAssunto->setText(QStringLiteral("Viagem"));
+    QTest::keyClicks(f.w().Editor, QStringLiteral("roteiro"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("tarefa.pdf"));
+    DialogRunner::queue(QStringLiteral("dlgImprimir"), [&](QDialog *d) {
+        QPrinter *printer = static_cast<QPrintDialog *>(d)->printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return int(QDialog::Accepted);
+    });
+    f.w().btImprimir->trigger();
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    // The document's title is written in UTF-16, big-endian.
+    QByteArray title;
+    for (QChar c : QStringLiteral("Viagem - Tarefa"))
+        title.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    QVERIFY2(bytes.contains("/Title") && bytes.contains(title), "the caption is the title");
+
+    // A print that cannot be written is reported.
+    DialogRunner::queue(QStringLiteral("dlgImprimir"), [](QDialog *d) {
+        QPrinter *printer = static_cast<QPrintDialog *>(d)->printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QStringLiteral("/proc/orbilane-nao-existe/x.pdf"));
+        return int(QDialog::Accepted);
+    });
+    QVERIFY_THROWS_EXCEPTION(AppError, f.w().dxBarLargeButton2Click());
+}
+
+ORBILANE_GUI_TEST_MAIN(TestEditorFormat)
+#include "tst_editorformat.moc"
