@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -93,6 +94,7 @@ void TfrmTarefas::buildRibbon()
 {
     ribbon = new Ribbon;
     ribbon->setObjectName(QStringLiteral("dxRibbon1"));
+    ribbon->appButton()->hide(); // the editor's ribbon has no application menu
 
     btSalvar = makeAction(this, "btSalvar", QStringLiteral("Salvar"), "document-save", QKeySequence(Qt::CTRL | Qt::Key_S));
     btSalvarNovo = makeAction(this, "btSalvarNovo", QStringLiteral("Salvar e Novo"), "document-new");
@@ -255,6 +257,7 @@ void TfrmTarefas::buildStatusBar()
     statusBar = new QStatusBar;
     statusBar->setObjectName(QStringLiteral("dxRibbonStatusBar1"));
     statusBar->setSizeGripEnabled(false);
+    statusBar->setContentsMargins(0, 0, 8, 0);
     auto label = [](const char *name, const QString &text) {
         auto *l = new QLabel(text);
         l->setObjectName(QLatin1String(name));

@@ -59,6 +59,11 @@ bool saysClassicMode(const QByteArray &conf)
 
 } // namespace
 
+bool isUpdateConflict(const FbException &e)
+{
+    return hasCode(e.getStatus(), isc_update_conflict);
+}
+
 void raise(const FbException &e, const QString &context)
 {
     const IStatus *status = e.getStatus();

@@ -17,6 +17,10 @@ QString statusText(const Firebird::IStatus *status);
 // sentence for the situations a person can meet, then the engine's message.
 [[noreturn]] void raise(const Firebird::FbException &e, const QString &context = QString());
 
+// The row was changed by a transaction that committed while this one waited:
+// a statement of its own may simply run again.
+bool isUpdateConflict(const Firebird::FbException &e);
+
 // The embedded engine must run in Classic mode from the root folder laid out
 // beside the executables; this points the client library at it. Call before
 // the first attachment. Throws AppError naming the file that is missing or

@@ -104,111 +104,127 @@ void FbQuery::close()
 
 void FbQuery::run(bool fetchAll)
 {
+    // Each statement runs in a transaction of its own. When another program
+    // changed the same row and committed while this statement waited for it,
+    // the engine refuses the update; the statement then simply runs again on
+    // what is stored now, so the last change wins, as it would have had the
+    // two not met.
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            runOnce(fetchAll);
+            return;
+        } catch (const FbException &e) {
+            if (attempt < kAttempts && fbclient::isUpdateConflict(e))
+                continue;
+            fbclient::raise(e);
+        }
+    }
+}
+
+void FbQuery::runOnce(bool fetchAll)
+{
     close();
     const TranslatedSql translated = translateNamedParameters(sqlText());
     const QByteArray statementText = win1252::encode(translated.sql);
 
     IAttachment *att = m_connection.attachment();
     RunResources r;
-    try {
-        r.transaction = m_connection.startTransaction(fetchAll && isPlainSelect(translated.sql));
-        r.statement = att->prepare(&r.status, r.transaction, unsigned(statementText.size()), statementText.constData(),
-                                   SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+    r.transaction = m_connection.startTransaction(fetchAll && isPlainSelect(translated.sql));
+    r.statement = att->prepare(&r.status, r.transaction, unsigned(statementText.size()), statementText.constData(),
+                               SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
 
-        // Input message, typed after the values we hold.
-        r.inMeta = r.statement->getInputMetadata(&r.status);
-        const unsigned inCount = r.inMeta->getCount(&r.status);
-        std::vector<ParamPlan> plans(inCount);
-        IMessageMetadata *inMeta = r.inMeta;
-        if (inCount > 0) {
-            r.builder = r.inMeta->getBuilder(&r.status);
-            for (unsigned i = 0; i < inCount; ++i) {
-                const QString name = translated.names.value(int(i));
-                if (!m_params.contains(name))
-                    throw AppError(QStringLiteral("O parâmetro \"%1\" da consulta não foi informado.").arg(name));
-                plans[i] = fbvalues::planParam(m_params.value(name), r.inMeta->getType(&r.status, i),
-                                     r.inMeta->getLength(&r.status, i));
-                ParamPlan &p = plans[i];
-                r.builder->setType(&r.status, i, p.type | 1);
-                r.builder->setLength(&r.status, i, p.length);
-                r.builder->setScale(&r.status, i, 0);
-                if (p.type == SQL_VARYING)
-                    r.builder->setCharSet(&r.status, i, p.charset);
-                if (p.type == SQL_BLOB)
-                    r.builder->setSubType(&r.status, i, 0);
-            }
-            r.inMeta->release();
-            r.inMeta = r.builder->getMetadata(&r.status);
-            inMeta = r.inMeta;
+    // Input message, typed after the values we hold.
+    r.inMeta = r.statement->getInputMetadata(&r.status);
+    const unsigned inCount = r.inMeta->getCount(&r.status);
+    std::vector<ParamPlan> plans(inCount);
+    IMessageMetadata *inMeta = r.inMeta;
+    if (inCount > 0) {
+        r.builder = r.inMeta->getBuilder(&r.status);
+        for (unsigned i = 0; i < inCount; ++i) {
+            const QString name = translated.names.value(int(i));
+            if (!m_params.contains(name))
+                throw AppError(QStringLiteral("O parâmetro \"%1\" da consulta não foi informado.").arg(name));
+            plans[i] = fbvalues::planParam(m_params.value(name), r.inMeta->getType(&r.status, i),
+                                 r.inMeta->getLength(&r.status, i));
+            ParamPlan &p = plans[i];
+            r.builder->setType(&r.status, i, p.type | 1);
+            r.builder->setLength(&r.status, i, p.length);
+            r.builder->setScale(&r.status, i, 0);
+            if (p.type == SQL_VARYING)
+                r.builder->setCharSet(&r.status, i, p.charset);
+            if (p.type == SQL_BLOB)
+                r.builder->setSubType(&r.status, i, 0);
         }
-        std::unique_ptr<unsigned char[]> inBuffer;
-        if (inCount > 0) {
-            const unsigned length = inMeta->getMessageLength(&r.status);
-            inBuffer.reset(new unsigned char[length]());
-            for (unsigned i = 0; i < inCount; ++i) {
-                const ParamPlan &p = plans[i];
-                auto *nullFlag = reinterpret_cast<ISC_SHORT *>(inBuffer.get() + inMeta->getNullOffset(&r.status, i));
-                unsigned char *data = inBuffer.get() + inMeta->getOffset(&r.status, i);
-                *nullFlag = p.null ? -1 : 0;
-                if (p.null)
-                    continue;
-                if (p.type == SQL_BLOB) {
-                    const ISC_QUAD id = fbvalues::writeBlob(att, r.transaction, p.bytes, r.status);
-                    std::memcpy(data, &id, sizeof id);
-                } else if (p.type == SQL_VARYING) {
-                    const auto n = quint16(p.bytes.size());
-                    std::memcpy(data, &n, sizeof n);
-                    std::memcpy(data + 2, p.bytes.constData(), n);
-                } else {
-                    std::memcpy(data, p.bytes.constData(), size_t(p.bytes.size()));
-                }
-            }
-        }
-
-        r.outMeta = r.statement->getOutputMetadata(&r.status);
-        const unsigned outCount = r.outMeta->getCount(&r.status);
-        QStringList fields;
-        for (unsigned i = 0; i < outCount; ++i) {
-            QString alias = QString::fromUtf8(r.outMeta->getAlias(&r.status, i));
-            if (alias.isEmpty())
-                alias = QString::fromUtf8(r.outMeta->getField(&r.status, i));
-            fields.append(alias.toUpper());
-        }
-        std::unique_ptr<unsigned char[]> outBuffer(new unsigned char[std::max(1u, r.outMeta->getMessageLength(&r.status))]());
-        fbvalues::ColumnReader reader(r.outMeta, r.status);
-        auto readRow = [&]() {
-            Row row;
-            reader.readRow(outBuffer.get(), row, att, r.transaction, r.status);
-            return row;
-        };
-
-        QList<Row> rows;
-        const unsigned type = r.statement->getType(&r.status);
-        const bool isSelect = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
-        if (isSelect) {
-            if (!fetchAll)
-                throw AppError(QStringLiteral("Uma consulta SELECT deve ser aberta, não executada."));
-            r.cursor = r.statement->openCursor(&r.status, r.transaction, inMeta, inBuffer.get(), r.outMeta, 0);
-            while (r.cursor->fetchNext(&r.status, outBuffer.get()) == IStatus::RESULT_OK)
-                rows.append(readRow());
-            r.cursor->close(&r.status);
-            r.cursor = nullptr;
-        } else {
-            r.statement->execute(&r.status, r.transaction, inMeta, inBuffer.get(), outCount ? r.outMeta : nullptr,
-                                 outCount ? outBuffer.get() : nullptr);
-            m_rowsAffected = qint64(r.statement->getAffectedRecords(&r.status));
-            // An UPDATE ... RETURNING that matched nothing hands back a row of nulls.
-            if (outCount && m_rowsAffected > 0)
-                rows.append(readRow());
-        }
-        r.transaction->commit(&r.status);
-        r.transaction = nullptr;
-
-        m_fields = fields;
-        m_rows = std::move(rows);
-        m_current = 0;
-        m_open = true;
-    } catch (const FbException &e) {
-        fbclient::raise(e);
+        r.inMeta->release();
+        r.inMeta = r.builder->getMetadata(&r.status);
+        inMeta = r.inMeta;
     }
+    std::unique_ptr<unsigned char[]> inBuffer;
+    if (inCount > 0) {
+        const unsigned length = inMeta->getMessageLength(&r.status);
+        inBuffer.reset(new unsigned char[length]());
+        for (unsigned i = 0; i < inCount; ++i) {
+            const ParamPlan &p = plans[i];
+            auto *nullFlag = reinterpret_cast<ISC_SHORT *>(inBuffer.get() + inMeta->getNullOffset(&r.status, i));
+            unsigned char *data = inBuffer.get() + inMeta->getOffset(&r.status, i);
+            *nullFlag = p.null ? -1 : 0;
+            if (p.null)
+                continue;
+            if (p.type == SQL_BLOB) {
+                const ISC_QUAD id = fbvalues::writeBlob(att, r.transaction, p.bytes, r.status);
+                std::memcpy(data, &id, sizeof id);
+            } else if (p.type == SQL_VARYING) {
+                const auto n = quint16(p.bytes.size());
+                std::memcpy(data, &n, sizeof n);
+                std::memcpy(data + 2, p.bytes.constData(), n);
+            } else {
+                std::memcpy(data, p.bytes.constData(), size_t(p.bytes.size()));
+            }
+        }
+    }
+
+    r.outMeta = r.statement->getOutputMetadata(&r.status);
+    const unsigned outCount = r.outMeta->getCount(&r.status);
+    QStringList fields;
+    for (unsigned i = 0; i < outCount; ++i) {
+        QString alias = QString::fromUtf8(r.outMeta->getAlias(&r.status, i));
+        if (alias.isEmpty())
+            alias = QString::fromUtf8(r.outMeta->getField(&r.status, i));
+        fields.append(alias.toUpper());
+    }
+    std::unique_ptr<unsigned char[]> outBuffer(new unsigned char[std::max(1u, r.outMeta->getMessageLength(&r.status))]());
+    fbvalues::ColumnReader reader(r.outMeta, r.status);
+    auto readRow = [&]() {
+        Row row;
+        reader.readRow(outBuffer.get(), row, att, r.transaction, r.status);
+        return row;
+    };
+
+    QList<Row> rows;
+    const unsigned type = r.statement->getType(&r.status);
+    const bool isSelect = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+    if (isSelect) {
+        if (!fetchAll)
+            throw AppError(QStringLiteral("Uma consulta SELECT deve ser aberta, não executada."));
+        r.cursor = r.statement->openCursor(&r.status, r.transaction, inMeta, inBuffer.get(), r.outMeta, 0);
+        while (r.cursor->fetchNext(&r.status, outBuffer.get()) == IStatus::RESULT_OK)
+            rows.append(readRow());
+        r.cursor->close(&r.status);
+        r.cursor = nullptr;
+    } else {
+        r.statement->execute(&r.status, r.transaction, inMeta, inBuffer.get(), outCount ? r.outMeta : nullptr,
+                             outCount ? outBuffer.get() : nullptr);
+        m_rowsAffected = qint64(r.statement->getAffectedRecords(&r.status));
+        // An UPDATE ... RETURNING that matched nothing hands back a row of nulls.
+        if (outCount && m_rowsAffected > 0)
+            rows.append(readRow());
+    }
+    r.transaction->commit(&r.status);
+    r.transaction = nullptr;
+
+    m_fields = fields;
+    m_rows = std::move(rows);
+    m_current = 0;
+    m_open = true;
 }

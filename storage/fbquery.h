@@ -55,6 +55,7 @@ public:
 
 private:
     void run(bool fetchAll);
+    void runOnce(bool fetchAll);
 
     FbConnection &m_connection;
     QStringList m_sql;

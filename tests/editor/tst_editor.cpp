@@ -50,6 +50,7 @@ private slots:
     void escapeFromTheDescriptionClosesAndDiscards();
     void notebookChoicesAreTodosThenVisibleNotebooks();
     void damagedDescriptionIsReportedWhenOpening();
+    void twoProgramsSavingOneTaskLastSaveWins();
 };
 
 void TestEditor::newTaskStartsWithItsDefaults()
@@ -296,6 +297,28 @@ void TestEditor::damagedDescriptionIsReportedWhenOpening()
     const qint64 id = f.db.addTask({.userId = f.user, .subject = QStringLiteral("Estragada")});
     f.db.exec(QStringLiteral("UPDATE TAREFAS SET DESCRICAO = x'789C00112233' WHERE ID = %1").arg(id));
     QVERIFY_THROWS_EXCEPTION(AppError, f.editor->AbreTarefa(id));
+}
+
+void TestEditor::twoProgramsSavingOneTaskLastSaveWins()
+{
+    EditorFixture f;
+    const qint64 id = f.db.addTask({.userId = f.user, .subject = QStringLiteral("Disputada")});
+    f.db.connection().close(); // the test itself keeps nothing open
+    const QString client = QCoreApplication::applicationDirPath() + QStringLiteral("/orbilane-test-editorclient");
+    QProcess a, b;
+    a.start(client, {f.db.path(), QString::number(id), QStringLiteral("A"), QStringLiteral("40")});
+    b.start(client, {f.db.path(), QString::number(id), QStringLiteral("B"), QStringLiteral("40")});
+    for (QProcess *p : {&a, &b}) {
+        QVERIFY2(p->waitForFinished(60000), "a save hung");
+        QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+        QCOMPARE(p->readAllStandardOutput().trimmed(), QByteArray("salvo 40"));
+    }
+    // Whoever saved last wins, whole: subject and description from the same save.
+    const Row row = f.storedTask(id, QStringLiteral("ASSUNTO, DESCRICAO"));
+    const QString subject = row.at(0).toString();
+    QVERIFY2(subject == QStringLiteral("A 40") || subject == QStringLiteral("B 40"), qPrintable(subject));
+    QCOMPARE(descriptionText(row.at(1).toByteArray()), subject);
+    QCOMPARE(f.taskCount(), 1);
 }
 
 ORBILANE_GUI_TEST_MAIN(TestEditor)

@@ -1,0 +1,47 @@
+// A copy of the task editor in a process of its own, for tests of several
+// programs saving one task: opens the task ID of the database at PATH as user 1,
+// changes its subject to LABEL n and saves it, COUNT times, then prints
+// "salvo COUNT". An error's text goes to standard error and the exit code is 1.
+// Usage: orbilane-test-editorclient PATH ID LABEL COUNT
+#include "editor/uTarefas.h"
+#include "platform/ui/richtextedit.h"
+#include "storage/apperror.h"
+#include "storage/fbclient.h"
+#include "storage/ufDataModule.h"
+#include "users/session.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 5)
+        return 2;
+    try {
+        fbclient::useRootBesideExecutable(QCoreApplication::applicationDirPath());
+        TDM dm;
+        DM = &dm;
+        dm.FDConn.settings().database = args.at(1);
+        dm.FDConn.open();
+        CurrentUserId = 1;
+        const int count = args.at(4).toInt();
+        for (int i = 1; i <= count; ++i) {
+            TfrmTarefas editor;
+            editor.PreencheCadernos();
+            editor.AbreTarefa(args.at(2).toLongLong());
+            editor.edtAssunto->setText(QStringLiteral("%1 %2").arg(args.at(3)).arg(i));
+            editor.Editor->setPlainText(QStringLiteral("%1 %2").arg(args.at(3)).arg(i));
+            editor.btSalvarClick();
+        }
+        std::printf("salvo %d\n", count);
+    } catch (const AppError &e) {
+        std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+        return 1;
+    }
+    return 0;
+}
