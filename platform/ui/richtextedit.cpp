@@ -1,6 +1,7 @@
 #include "platform/ui/richtextedit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QMimeData>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -69,6 +70,32 @@ void RichTextEdit::wheelEvent(QWheelEvent *event)
         return;
     setZoomPercent(m_percent + notches * wheelStepPercent);
     emit ctrlWheelZoomed();
+}
+
+bool RichTextEdit::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
+}
+
+void RichTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    const QImage image = source->hasImage() ? qvariant_cast<QImage>(source->imageData()) : QImage();
+    if (image.isNull()) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // A name of its own in this document, shown at the picture's own size.
+    int n = 1;
+    QUrl name;
+    do {
+        name = QUrl(QStringLiteral("imagem-colada-%1").arg(n++));
+    } while (!document()->resource(QTextDocument::ImageResource, name).isNull());
+    document()->addResource(QTextDocument::ImageResource, name, image);
+    QTextImageFormat format;
+    format.setName(name.toString());
+    format.setWidth(image.width());
+    format.setHeight(image.height());
+    textCursor().insertImage(format);
 }
 
 int RichTextEdit::lineOfPosition(int position) const

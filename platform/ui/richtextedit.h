@@ -36,6 +36,9 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    // Pictures pasted or dropped become part of the document.
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     void useLayoutDevice();

@@ -13,6 +13,8 @@
 #include "storage/apperror.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QMimeData>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QLabel>
@@ -38,6 +40,7 @@ private slots:
     void saveAsWritesRtfAndReplaces();
     void saveAsIntoAFolderThatCannotBeWrittenIsReported();
     void printToPdfUsesTheCaptionAsTitle();
+    void pastedPictureBecomesPartOfTheDescription();
 };
 
 namespace {
@@ -271,6 +274,28 @@ void TestEditorFormat::printToPdfUsesTheCaptionAsTitle()
         return int(QDialog::Accepted);
     });
     QVERIFY_THROWS_EXCEPTION(AppError, f.w().dxBarLargeButton2Click());
+}
+
+void TestEditorFormat::pastedPictureBecomesPartOfTheDescription()
+{
+    Typing f;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 30));
+    auto *mime = new QMimeData;
+    mime->setImageData(picture);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    QTest::keyClicks(f.w().Editor, QStringLiteral("antes "));
+    f.w().acPaste->trigger();
+    QTextCursor c(f.w().Editor->document());
+    c.setPosition(7);
+    const QTextImageFormat image = c.charFormat().toImageFormat();
+    QVERIFY(image.isValid());
+    QCOMPARE(image.width(), 40.0);
+    const QImage stored = qvariant_cast<QImage>(
+        f.w().Editor->document()->resource(QTextDocument::ImageResource, QUrl(image.name())));
+    QCOMPARE(stored.pixelColor(20, 15), QColor(200, 30, 30));
+    QCOMPARE(f.w().FDQryTarefas->state(), DataSet::State::Insert);
+    QVERIFY(f.w().bbModified->isVisibleTo(&f.w()));
 }
 
 ORBILANE_GUI_TEST_MAIN(TestEditorFormat)
