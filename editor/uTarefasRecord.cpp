@@ -7,6 +7,7 @@
 #include "platform/ui/ribbonimages.h"
 #include "platform/ui/richtextedit.h"
 #include "storage/apperror.h"
+#include "storage/compression.h"
 #include "storage/dataset.h"
 #include "storage/ufDataModule.h"
 #include "users/session.h"
@@ -142,14 +143,9 @@ void TfrmTarefas::setField(const QString &column, const QVariant &value)
 
 void TfrmTarefas::loadDescription(const QByteArray &compressed)
 {
-    QByteArray source = compressed;
-    QBuffer in(&source);
-    in.open(QIODevice::ReadOnly);
-    QBuffer content;
-    content.open(QIODevice::ReadWrite);
-    DM->DescompactarStream(in, content);
+    const QByteArray content = decompressedBytes(compressed);
     const QScopedValueRollback showing(m_showing, true);
-    rtf::loadInto(*Editor->document(), content.data());
+    rtf::loadInto(*Editor->document(), content);
     Editor->document()->clearUndoRedoStacks();
     Editor->moveCursor(QTextCursor::Start);
 }
@@ -189,14 +185,14 @@ void TfrmTarefas::connectFields()
         edtAssuntoPropertiesChange();
     });
     connect(cbCaderno, &QComboBox::currentIndexChanged, this,
-            [=] { store(QStringLiteral("CADERNO_ID"))(comboValue(cbCaderno)); });
+            [this, store, comboValue] { store(QStringLiteral("CADERNO_ID"))(comboValue(cbCaderno)); });
     connect(cbProgresso, &QComboBox::currentIndexChanged, this,
-            [=] { store(QStringLiteral("STATUS"))(comboValue(cbProgresso)); });
+            [this, store, comboValue] { store(QStringLiteral("STATUS"))(comboValue(cbProgresso)); });
     connect(cbPrioridade, &QComboBox::currentIndexChanged, this,
-            [=] { store(QStringLiteral("PRIORIDADE"))(comboValue(cbPrioridade)); });
+            [this, store, comboValue] { store(QStringLiteral("PRIORIDADE"))(comboValue(cbPrioridade)); });
     connect(cbInicio, &NullableDateEdit::valueEdited, this, store(QStringLiteral("DATA_INICIO")));
     connect(cbPrevisao, &NullableDateEdit::valueEdited, this, store(QStringLiteral("DATA_PREVISTA")));
-    connect(cbAndamento, &QSpinBox::valueChanged, this, [=](int value) { store(QStringLiteral("ANDAMENTO"))(value); });
+    connect(cbAndamento, &QSpinBox::valueChanged, this, [store](int value) { store(QStringLiteral("ANDAMENTO"))(value); });
 
     connect(Editor, &QTextEdit::textChanged, this, &TfrmTarefas::EditorChange);
     connect(Editor, &QTextEdit::cursorPositionChanged, this, &TfrmTarefas::EditorSelectionChange);

@@ -7,6 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/richtextedit.h"
 #include "storage/apperror.h"
+#include "storage/compression.h"
 #include "storage/dataset.h"
 #include "storage/fbquery.h"
 #include "storage/ufDataModule.h"
@@ -72,13 +73,7 @@ bool TfrmTarefas::save()
 
 QByteArray TfrmTarefas::compressedDescription() const
 {
-    QByteArray rtfText = rtf::write(*Editor->document());
-    QBuffer source(&rtfText);
-    source.open(QIODevice::ReadOnly);
-    QBuffer dest;
-    dest.open(QIODevice::ReadWrite);
-    DM->CompactarStream(source, dest);
-    return dest.data();
+    return compressedBytes(rtf::write(*Editor->document()));
 }
 
 void TfrmTarefas::GeraIdOrdem()

@@ -6,6 +6,7 @@
 #include "platform/ui/zoomslider.h"
 #include "platform/ui/zoomtextview.h"
 #include "storage/apperror.h"
+#include "storage/compression.h"
 #include "storage/dataset.h"
 #include "storage/fbquery.h"
 #include "storage/ufDataModule.h"
@@ -33,21 +34,18 @@ void TfrmMain::ReopenDetalhes()
 
 void TfrmMain::FDQryTarefasDetalhesAfterOpen()
 {
-    QByteArray compressed = FDQryTarefasDetalhes->isOpen()
-                                ? FDQryTarefasDetalhes->value(QStringLiteral("DESCRICAO")).toByteArray()
-                                : QByteArray();
-    QBuffer source(&compressed);
-    source.open(QIODevice::ReadOnly);
-    QBuffer content;
-    content.open(QIODevice::ReadWrite);
+    const QByteArray compressed = FDQryTarefasDetalhes->isOpen()
+                                      ? FDQryTarefasDetalhes->value(QStringLiteral("DESCRICAO")).toByteArray()
+                                      : QByteArray();
+    QByteArray content;
     try {
-        DM->DescompactarStream(source, content);
+        content = decompressedBytes(compressed);
     } catch (...) {
         // Never leave another task's description under this one.
         reTarefa->clear();
         throw;
     }
-    rtf::loadInto(*reTarefa->document(), content.data());
+    rtf::loadInto(*reTarefa->document(), content);
 }
 
 void TfrmMain::btPainelLeituraOpenClick()

@@ -352,3 +352,25 @@ void DescompactarStream(QIODevice &source, QIODevice &dest)
 
     rollback.commit();
 }
+
+QByteArray compressedBytes(const QByteArray &content)
+{
+    QByteArray plain = content;
+    QBuffer source(&plain);
+    source.open(QIODevice::ReadOnly);
+    QBuffer dest;
+    dest.open(QIODevice::ReadWrite);
+    CompactarStream(source, dest);
+    return dest.data();
+}
+
+QByteArray decompressedBytes(const QByteArray &blob)
+{
+    QByteArray compressed = blob;
+    QBuffer source(&compressed);
+    source.open(QIODevice::ReadOnly);
+    QBuffer dest;
+    dest.open(QIODevice::ReadWrite);
+    DescompactarStream(source, dest);
+    return dest.data();
+}

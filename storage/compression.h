@@ -2,6 +2,8 @@
 
 #include "storage/apperror.h"
 
+#include <QByteArray>
+
 class QIODevice;
 
 // The compressed-blob format of descriptions and attachments: exactly one zlib
@@ -48,3 +50,7 @@ void CompactarStream(QIODevice &source, QIODevice &dest);
 // Decompresses the zlib stream in `source` into `dest`. An empty source means
 // empty content: nothing is written and no error is raised.
 void DescompactarStream(QIODevice &source, QIODevice &dest);
+
+// The same over bytes in memory: a description or a small blob, whole.
+QByteArray compressedBytes(const QByteArray &content);
+QByteArray decompressedBytes(const QByteArray &blob);

@@ -21,14 +21,8 @@ namespace {
 
 QString descriptionText(const QByteArray &compressed)
 {
-    QByteArray source = compressed;
-    QBuffer in(&source);
-    in.open(QIODevice::ReadOnly);
-    QBuffer out;
-    out.open(QIODevice::ReadWrite);
-    DescompactarStream(in, out);
     QTextDocument doc;
-    rtf::loadInto(doc, out.data());
+    rtf::loadInto(doc, decompressedBytes(compressed));
     return doc.toPlainText();
 }
 

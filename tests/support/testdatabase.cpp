@@ -67,13 +67,7 @@ QVariant TestDatabase::scalar(const QString &sql)
 
 QByteArray TestDatabase::compressed(const QByteArray &content)
 {
-    QByteArray plain = content;
-    QBuffer source(&plain);
-    source.open(QIODevice::ReadOnly);
-    QBuffer dest;
-    dest.open(QIODevice::ReadWrite);
-    CompactarStream(source, dest);
-    return dest.data();
+    return compressedBytes(content);
 }
 
 int TestDatabase::addUser(FbConnection &connection, const QString &name, const QString &login, const QString &password,
