@@ -53,10 +53,11 @@ struct Typing : EditorFixture
         editor->NovaTarefa();
         editor->show();
         editor->activateWindow();
-        QTest::qWaitForWindowActive(editor.get());
+        active = QTest::qWaitForWindowActive(editor.get());
         editor->Editor->setFocus();
     }
     TfrmTarefas &w() { return *editor; }
+    bool active = false; // keys reach the description only in the active window
 };
 
 } // namespace
@@ -64,6 +65,7 @@ struct Typing : EditorFixture
 void TestEditorFormat::boldByShortcutFollowsTheCaret()
 {
     Typing f;
+    QVERIFY(f.active);
     QTest::keyClicks(f.w().Editor, QStringLiteral("plain "));
     QTest::keyClick(f.w().Editor, Qt::Key_B, Qt::ControlModifier);
     QVERIFY(f.w().acBold->isChecked());
@@ -97,6 +99,7 @@ void TestEditorFormat::sizeBoxTakesDigitsOnlyAndDrawableSizes()
     QFETCH(QString, shown);
     QFETCH(int, pointSize);
     Typing f;
+    QVERIFY(f.active);
     QLineEdit *box = f.w().cbFontSize->lineEdit();
     box->selectAll();
     if (typing)
@@ -112,6 +115,7 @@ void TestEditorFormat::sizeBoxTakesDigitsOnlyAndDrawableSizes()
 void TestEditorFormat::alignmentButtonsFollowTheParagraph()
 {
     Typing f;
+    QVERIFY(f.active);
     f.w().acAlignRight->trigger();
     QCOMPARE(f.w().Editor->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight | Qt::AlignAbsolute);
     QVERIFY(f.w().acAlignRight->isChecked() && !f.w().acAlignLeft->isChecked());
@@ -125,6 +129,7 @@ void TestEditorFormat::alignmentButtonsFollowTheParagraph()
 void TestEditorFormat::bulletsOnAndOff()
 {
     Typing f;
+    QVERIFY(f.active);
     QTest::keyClicks(f.w().Editor, QStringLiteral("item"));
     f.w().acBullets->trigger();
     QVERIFY(f.w().Editor->textCursor().currentList());
@@ -138,6 +143,7 @@ void TestEditorFormat::bulletsOnAndOff()
 void TestEditorFormat::undoAndRedoFollowTheDocument()
 {
     Typing f;
+    QVERIFY(f.active);
     QVERIFY(!f.w().btUndo->isEnabled() && !f.w().btRedo->isEnabled());
     QTest::keyClicks(f.w().Editor, QStringLiteral("abc"));
     QVERIFY(f.w().btUndo->isEnabled());
@@ -155,6 +161,7 @@ void TestEditorFormat::caretStatusCountsLinesAndColumns()
     QCOMPARE(TfrmTarefas::lineText(7), QStringLiteral(" Linha:   7 "));
     QCOMPARE(TfrmTarefas::columnText(1234), QStringLiteral(" Coluna: 1234 "));
     Typing f;
+    QVERIFY(f.active);
     QTest::keyClicks(f.w().Editor, QStringLiteral("primeira"));
     QTest::keyClick(f.w().Editor, Qt::Key_Return);
     QTest::keyClicks(f.w().Editor, QStringLiteral("abc"));
@@ -172,6 +179,7 @@ void TestEditorFormat::zoomBySliderAndByTheWheel()
 {
     QCOMPARE(TfrmTarefas::zoomText(50), QStringLiteral(" 50 %"));
     Typing f;
+    QVERIFY(f.active);
     QCOMPARE(f.w().bsZoom->text(), QStringLiteral("100 %"));
     QTest::keyClicks(f.w().Editor, QStringLiteral("texto"));
     const qreal before = f.w().Editor->document()->size().height();
@@ -191,6 +199,7 @@ void TestEditorFormat::zoomBySliderAndByTheWheel()
 void TestEditorFormat::fontDialogSetsTheSelection()
 {
     Typing f;
+    QVERIFY(f.active);
     f.w().Editor->insertPlainText(QStringLiteral("título"));
     f.w().Editor->selectAll();
     DialogRunner::queue(QStringLiteral("dlgFonte"), [](QDialog *d) {
@@ -211,6 +220,7 @@ void TestEditorFormat::fontDialogSetsTheSelection()
 void TestEditorFormat::saveAsWritesRtfAndReplaces()
 {
     Typing f;
+    QVERIFY(f.active);
     f.w().Editor->insertPlainText(QStringLiteral("conteúdo"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tarefa.rtf"));
@@ -233,6 +243,7 @@ void TestEditorFormat::saveAsWritesRtfAndReplaces()
 void TestEditorFormat::saveAsIntoAFolderThatCannotBeWrittenIsReported()
 {
     Typing f;
+    QVERIFY(f.active);
     FileDialogs::setNextPath(QStringLiteral("/proc/orbilane-nao-existe/tarefa.rtf"));
     try {
         f.w().dxBarLargeButton1Click();
@@ -245,6 +256,7 @@ void TestEditorFormat::saveAsIntoAFolderThatCannotBeWrittenIsReported()
 void TestEditorFormat::printToPdfUsesTheCaptionAsTitle()
 {
     Typing f;
+    QVERIFY(f.active);
     f.w().edtAssunto->setText(QStringLiteral("Viagem"));
     QTest::keyClicks(f.w().Editor, QStringLiteral("roteiro"));
     QTemporaryDir dir;
@@ -279,6 +291,7 @@ void TestEditorFormat::printToPdfUsesTheCaptionAsTitle()
 void TestEditorFormat::pastedPictureBecomesPartOfTheDescription()
 {
     Typing f;
+    QVERIFY(f.active);
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(QColor(200, 30, 30));
     auto *mime = new QMimeData;
