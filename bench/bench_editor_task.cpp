@@ -408,6 +408,39 @@ void BM_Open(benchmark::State &state)
     state.counters["rtf_bytes"] = double(g.description.rtf.size());
 }
 
+// The database's share, for the table: one statement in a transaction of its
+// own, as each of the program's statements runs (the engine writes its header
+// and transaction pages at each start and commit), the task's row read alone,
+// and the stored description written again alone, the same bytes.
+void timeStatements(const QByteArray &stored)
+{
+    {
+        Stopwatch t;
+        FbQuery q(g.db->connection());
+        q.setSql(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+        q.open();
+        sample("floor: a statement in its own transaction", t.ms());
+    }
+    {
+        Stopwatch t;
+        FbQuery q(g.db->connection());
+        q.setSql(QStringLiteral("SELECT * FROM TAREFAS WHERE ID = :ID"));
+        q.setParam(QStringLiteral("ID"), g.taskId);
+        q.open();
+        benchmark::DoNotOptimize(q.rows().size());
+        sample("floor: the task's row read alone", t.ms());
+    }
+    {
+        Stopwatch t;
+        FbQuery q(g.db->connection());
+        q.setSql(QStringLiteral("UPDATE TAREFAS SET DESCRICAO = :D WHERE ID = :ID"));
+        q.setParam(QStringLiteral("D"), stored);
+        q.setParam(QStringLiteral("ID"), g.taskId);
+        q.execSql();
+        sample("floor: the description written alone", t.ms());
+    }
+}
+
 // The codecs alone on the editor's document: what saving cannot do without.
 double saveBaseline(const QTextDocument &doc)
 {
@@ -434,7 +467,6 @@ void BM_Save(benchmark::State &state)
     for (auto _ : state) {
         // A one-character change, untimed, with what the editor does after it.
         {
-            const long before = g.paints.counts[w.Editor->viewport()];
             QTextCursor change(&doc);
             change.setPosition(middle);
             if (insert)
@@ -442,7 +474,7 @@ void BM_Save(benchmark::State &state)
             else
                 change.deleteChar();
             insert = !insert;
-            settleAndPaint(w.Editor->viewport(), before);
+            QCoreApplication::processEvents();
         }
         if (w.FDQryTarefas->state() != DataSet::State::Edit)
             fail(QStringLiteral("a change in the description left the task in state %1")
@@ -468,6 +500,7 @@ void BM_Save(benchmark::State &state)
         if (w.lastSaveStopped() || w.FDQryTarefas->state() == DataSet::State::Edit)
             fail(QStringLiteral("the save did not write the task"));
         QCoreApplication::processEvents();
+        timeStatements(w.FDQryTarefas->value(QStringLiteral("DESCRICAO")).toByteArray());
     }
     const QString readBack = [] {
         QTextDocument stored;
@@ -571,6 +604,8 @@ void printSummary()
                             "open baseline: decompress", "open baseline: RTF read", "open baseline"});
     printPhases("saving", {"save: up to the description (write + compress)", "save: post and the rest", "save",
                            "save baseline: RTF write", "save baseline: compress", "save baseline"});
+    printPhases("the database alone", {"floor: a statement in its own transaction", "floor: the task's row read alone",
+                                       "floor: the description written alone"});
     std::printf("\n");
     if (has("open") && has("open baseline")) {
         const auto &full = g_samples["open"];

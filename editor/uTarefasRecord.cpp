@@ -189,14 +189,14 @@ void TfrmTarefas::connectFields()
         edtAssuntoPropertiesChange();
     });
     connect(cbCaderno, &QComboBox::currentIndexChanged, this,
-            [=] { store(QStringLiteral("CADERNO_ID"))(comboValue(cbCaderno)); });
+            [=, this] { store(QStringLiteral("CADERNO_ID"))(comboValue(cbCaderno)); });
     connect(cbProgresso, &QComboBox::currentIndexChanged, this,
-            [=] { store(QStringLiteral("STATUS"))(comboValue(cbProgresso)); });
+            [=, this] { store(QStringLiteral("STATUS"))(comboValue(cbProgresso)); });
     connect(cbPrioridade, &QComboBox::currentIndexChanged, this,
-            [=] { store(QStringLiteral("PRIORIDADE"))(comboValue(cbPrioridade)); });
+            [=, this] { store(QStringLiteral("PRIORIDADE"))(comboValue(cbPrioridade)); });
     connect(cbInicio, &NullableDateEdit::valueEdited, this, store(QStringLiteral("DATA_INICIO")));
     connect(cbPrevisao, &NullableDateEdit::valueEdited, this, store(QStringLiteral("DATA_PREVISTA")));
-    connect(cbAndamento, &QSpinBox::valueChanged, this, [=](int value) { store(QStringLiteral("ANDAMENTO"))(value); });
+    connect(cbAndamento, &QSpinBox::valueChanged, this, [=, this](int value) { store(QStringLiteral("ANDAMENTO"))(value); });
 
     connect(Editor, &QTextEdit::textChanged, this, &TfrmTarefas::EditorChange);
     connect(Editor, &QTextEdit::cursorPositionChanged, this, &TfrmTarefas::EditorSelectionChange);
