@@ -34,6 +34,13 @@ RibbonGroup::RibbonGroup(const QString &title, QWidget *parent)
     layout->addWidget(m_title);
 }
 
+// What of an action a button's size follows: its caption, icon and font.
+QString RibbonGroup::looksOf(const QAction *action)
+{
+    return action->text() + QChar(0) + action->iconText() + QChar(0) + QString::number(action->icon().cacheKey()) +
+           QChar(0) + action->font().key();
+}
+
 QString RibbonGroup::title() const
 {
     return m_title->text();
@@ -56,7 +63,16 @@ QToolButton *RibbonGroup::makeButton(QAction *action)
         button->setVisible(action->isVisible());
         emit contentChanged();
     });
-    connect(action, &QAction::changed, this, &RibbonGroup::contentChanged);
+    // Checked and enabled states come and go with every caret move in an editor;
+    // only what changes the button's size makes the tab fit again.
+    m_looks.insert(action, looksOf(action));
+    connect(action, &QAction::changed, this, [this, action] {
+        const QString looks = looksOf(action);
+        if (looks == m_looks.value(action))
+            return;
+        m_looks.insert(action, looks);
+        emit contentChanged();
+    });
     m_row->addWidget(button);
     return button;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -44,7 +45,9 @@ public:
     int reduction() const { return m_reduction; }
 
 signals:
-    // An item was added, shown, hidden or renamed: the room the group needs may differ.
+    // An item was added, shown, hidden, renamed or given another icon or font: the
+    // room the group needs may differ. (A button checked, unchecked, enabled or
+    // disabled keeps its size and changes nothing here.)
     void contentChanged();
 
 private:
@@ -54,6 +57,7 @@ private:
         int shrinkWidth;  // for other widgets: the width they may shrink to, 0 when they keep theirs
     };
     QToolButton *makeButton(QAction *action);
+    static QString looksOf(const QAction *action);
     bool canGiveWay(const Item &item) const;
     void giveWay(const Item &item, bool reduced);
 
@@ -61,4 +65,5 @@ private:
     QLabel *m_title;
     QList<Item> m_items;
     int m_reduction = 0;
+    QHash<const QAction *, QString> m_looks; // looksOf() each button's action, as last seen
 };

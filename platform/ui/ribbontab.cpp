@@ -2,6 +2,7 @@
 
 #include "platform/ui/ribbongroup.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 
@@ -47,7 +48,11 @@ RibbonGroup *RibbonTab::addGroup(const QString &title)
     m_layout->insertWidget(at + 1, line);
     m_layout->insertSpacing(at + 2, 2);
     m_groups.append(group);
-    connect(group, &RibbonGroup::contentChanged, this, &RibbonTab::contentChanged);
+    connect(group, &RibbonGroup::contentChanged, this, [this] {
+        m_narrowest = -1;
+        emit contentChanged();
+    });
+    m_narrowest = -1;
     emit contentChanged();
     return group;
 }
@@ -71,19 +76,45 @@ int RibbonTab::minimumWidthNow()
     return m_layout->minimumSize().width();
 }
 
+void RibbonTab::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        m_narrowest = -1;
+}
+
 int RibbonTab::fitTo(int width)
 {
     int reducible = 0;
     for (RibbonGroup *group : std::as_const(m_groups))
         reducible += group->reducibleCount();
-    reduce(reducible);
-    const int narrowest = minimumWidthNow();
-    // Give way one item more at a time, so that no more of them do than needed.
-    for (int count = 0; count < reducible; ++count) {
+    // The narrowest width needs every item restyled and measured: it is kept
+    // until the content or the style changes.
+    if (m_narrowest < 0) {
+        reduce(reducible);
+        m_narrowest = minimumWidthNow();
+    }
+    // Too narrow even with every item giving way (as before the window's first
+    // layout, when the tab is still small): nothing else to try.
+    if (width < m_narrowest) {
+        reduce(reducible);
+        return m_narrowest;
+    }
+    // As few items give way as make the tab fit. A tab with room shows them all
+    // in full; otherwise the least count is found by halving, the width needed
+    // shrinking as more items give way, each try restyling the items between.
+    reduce(0);
+    if (minimumWidthNow() <= width)
+        return m_narrowest;
+    int tooFew = 0, enough = reducible;
+    while (enough - tooFew > 1) {
+        const int count = (tooFew + enough) / 2;
         reduce(count);
         if (minimumWidthNow() <= width)
-            return narrowest;
+            enough = count;
+        else
+            tooFew = count;
     }
-    reduce(reducible);
-    return narrowest;
+    reduce(enough);
+    return m_narrowest;
 }

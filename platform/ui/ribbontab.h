@@ -25,6 +25,9 @@ signals:
     // A group's content changed: the tab may have to fit again.
     void contentChanged();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     // Spreads a count of items that give way over the groups, the rightmost group first.
     void reduce(int count);
@@ -34,4 +37,5 @@ private:
     QString m_title;
     QHBoxLayout *m_layout;
     QList<RibbonGroup *> m_groups;
+    int m_narrowest = -1; // fitTo's answer while the content and style stay as they are; -1: to be measured
 };

@@ -8,6 +8,7 @@
 #include "platform/ui/dialogrunner.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/ribbon.h"
 #include "platform/ui/richtextedit.h"
 #include "platform/ui/zoomslider.h"
 #include "storage/apperror.h"
@@ -22,6 +23,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextList>
+#include <QToolButton>
 #include <QWheelEvent>
 
 class TestEditorFormat : public QObject
@@ -35,6 +37,7 @@ private slots:
     void bulletsOnAndOff();
     void undoAndRedoFollowTheDocument();
     void caretStatusCountsLinesAndColumns();
+    void caretMovesLeaveTheRibbonLayoutAlone();
     void zoomBySliderAndByTheWheel();
     void fontDialogSetsTheSelection();
     void saveAsWritesRtfAndReplaces();
@@ -173,6 +176,47 @@ void TestEditorFormat::caretStatusCountsLinesAndColumns()
     f.w().Editor->setPlainText(QStringLiteral("uma frase longa demais para uma linha"));
     f.w().Editor->moveCursor(QTextCursor::End);
     QVERIFY(f.w().bbCursorLine->text() != QStringLiteral(" Linha:   1 "));
+}
+
+// The formatting buttons follow the caret without the ribbon fitting itself
+// again: checking a button changes no button's size.
+void TestEditorFormat::caretMovesLeaveTheRibbonLayoutAlone()
+{
+    Typing f;
+    QTest::keyClicks(f.w().Editor, QStringLiteral("abc"));
+    QTest::keyClick(f.w().Editor, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClicks(f.w().Editor, QStringLiteral("def"));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+
+    struct Restyles : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::DynamicPropertyChange
+                && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == "ribbonCompact")
+                ++count;
+            return false;
+        }
+    } restyles;
+    const QList<QToolButton *> buttons = f.w().ribbon->findChildren<QToolButton *>();
+    QVERIFY(!buttons.isEmpty());
+    for (QToolButton *button : buttons)
+        button->installEventFilter(&restyles);
+
+    QTextCursor caret = f.w().Editor->textCursor();
+    for (int i = 0; i < 4; ++i) {
+        caret.setPosition(2);
+        f.w().Editor->setTextCursor(caret);
+        QCoreApplication::processEvents();
+        QVERIFY(!f.w().acBold->isChecked());
+        caret.setPosition(5);
+        f.w().Editor->setTextCursor(caret);
+        QCoreApplication::processEvents();
+        QVERIFY(f.w().acBold->isChecked());
+    }
+    QCOMPARE(restyles.count, 0);
 }
 
 void TestEditorFormat::zoomBySliderAndByTheWheel()

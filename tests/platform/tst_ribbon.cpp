@@ -476,6 +476,52 @@ private slots:
         }
     }
 
+    // With room to spare, a resize or a button that is checked or disabled (as an
+    // editor's formatting buttons follow the caret) leaves every button as it is:
+    // none is restyled to find out what would fit.
+    void aRibbonWithRoomLeavesItsButtonsAlone()
+    {
+        TwoGroupWindow w;
+        for (QAction *action : std::as_const(w.actions))
+            action->setCheckable(true);
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        const int fullWidth = w.ribbon->sizeHint().width();
+        settle(w.window, fullWidth + 100);
+        const int narrowest = w.ribbon->minimumSizeHint().width();
+
+        struct Restyles : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::DynamicPropertyChange
+                    && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == "ribbonCompact")
+                    ++count;
+                return false;
+            }
+        } restyles;
+        for (QWidget *item : std::as_const(w.rightToLeft))
+            item->installEventFilter(&restyles);
+
+        settle(w.window, fullWidth + 60);
+        for (QAction *action : std::as_const(w.actions)) {
+            action->setChecked(true);
+            action->setEnabled(false);
+        }
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        settle(w.window, fullWidth + 20);
+        QCOMPARE(restyles.count, 0);
+        QVERIFY(!w.givingWay().contains(true));
+        QCOMPARE(w.ribbon->minimumSizeHint().width(), narrowest);
+
+        // Another button is content: the narrowest width is measured again.
+        auto *more = new QAction(QIcon::fromTheme(QStringLiteral("document-new")), QStringLiteral("Mais"), &w.window);
+        w.right->addLargeButton(more);
+        QTRY_VERIFY(w.ribbon->minimumSizeHint().width() > narrowest);
+    }
+
     void hidingAButtonGivesItsRoomBack()
     {
         TwoGroupWindow w;
