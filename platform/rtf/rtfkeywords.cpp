@@ -78,6 +78,7 @@ constexpr Entry entries[] = {
     {"li", Keyword::LeftIndent}, {"ri", Keyword::RightIndent}, {"fi", Keyword::FirstIndent},
     {"sb", Keyword::SpaceBefore}, {"sa", Keyword::SpaceAfter}, {"sl", Keyword::LineSpacing},
     {"slmult", Keyword::LineSpacingMultiple}, {"intbl", Keyword::InTable},
+    {"trowd", Keyword::RowDefaults}, {"trleft", Keyword::RowLeft}, {"cellx", Keyword::CellRight},
 
     {"par", Keyword::Par}, {"line", Keyword::Line}, {"tab", Keyword::Tab},
     {"sect", Keyword::Sect}, {"page", Keyword::Page}, {"column", Keyword::Column},

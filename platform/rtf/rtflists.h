@@ -57,6 +57,9 @@ struct ResolvedList {
     bool paraNum = false; // from {\*\pn}, else from \lsN
     int chain = 0;        // the \lsN
     int level = 0;
+    // Not empty for a level whose number shows outer levels' numbers too: the
+    // paragraph is then no QTextList item but starts with this label.
+    QString label;
 };
 
 class ListTables

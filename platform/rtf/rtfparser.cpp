@@ -179,6 +179,7 @@ void Parser::run()
         const GroupState &s = m_stack.size() == 1 && m_closedDocument ? *m_closedDocument : m_stack.back();
         m_builder.endParagraph(s.para, s.chars, m_lists.resolve(s.para));
     }
+    m_builder.finish();
 }
 
 void Parser::groupStart()
@@ -417,11 +418,21 @@ void Parser::controlWord(const Token &tok)
         break;
     case Keyword::Row:
         if (inText)
-            endParagraph();
+            m_builder.endRow(m_rowLeft, m_cellRights);
+        s.para.inTable = false; // until the next row's \intbl
         break;
     case Keyword::Cell:
         if (inText)
-            m_builder.endCell(s.chars);
+            m_builder.endCell(s.para, s.chars);
+        break;
+    case Keyword::RowDefaults:
+        m_rowLeft = 0;
+        m_cellRights.clear();
+        break;
+    case Keyword::RowLeft: m_rowLeft = twips(p); break;
+    case Keyword::CellRight:
+        if (m_cellRights.size() < std::size_t(DocumentBuilder::MaxColumns))
+            m_cellRights.push_back(twips(p));
         break;
     case Keyword::Line:
         if (inText)

@@ -85,6 +85,10 @@ private:
     QString m_levelText;
     QString m_fieldInstruction;
     int m_fieldLink = -1;
+
+    // the row being defined: \trleft and the \cellx of its cells
+    int m_rowLeft = 0;
+    std::vector<int> m_cellRights;
 };
 
 } // namespace rtf

@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QtTest>
 
 #include <memory>
@@ -77,6 +78,34 @@ QStringList blockTexts(const QTextDocument &document)
 QString textOf(const QTextDocument &document)
 {
     return blockTexts(document).join(u'\n');
+}
+
+// The document's paragraphs one a line, a table as [cells|of a row/next row], the
+// paragraphs of a cell joined by a pilcrow.
+QString layoutOf(const QTextDocument &document)
+{
+    QStringList items;
+    for (QTextFrame::iterator it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        const auto *table = qobject_cast<QTextTable *>(it.currentFrame());
+        if (!table) {
+            items << it.currentBlock().text();
+            continue;
+        }
+        QStringList rows;
+        for (int r = 0; r < table->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < table->columns(); ++c) {
+                QStringList paragraphs;
+                const QTextTableCell cell = table->cellAt(r, c);
+                for (QTextFrame::iterator p = cell.begin(); !p.atEnd(); ++p)
+                    paragraphs << p.currentBlock().text();
+                cells << paragraphs.join(u'\u00b6');
+            }
+            rows << cells.join(u'|');
+        }
+        items << u'[' + rows.join(u'/') + u']';
+    }
+    return items.join(u'\n');
 }
 
 QByteArray fixture(const QString &name)
@@ -227,6 +256,9 @@ private slots:
     void formatsParagraphs();
     void breaksParagraphs_data();
     void breaksParagraphs();
+    void buildsTables_data();
+    void buildsTables();
+    void tableColumnWidths();
     void skipsContentThatIsNotText_data();
     void skipsContentThatIsNotText();
     void buildsLists_data();
@@ -638,21 +670,6 @@ void TestRtfReader::breaksParagraphs_data()
     QTest::newRow("\\sect after \\par adds none") << doc(R"(a\par\sect b\par)") << QStringList{"a", "b"};
     QTest::newRow("\\sect after an empty paragraph") << doc(R"(a\par\par\sect\sectd b\par)")
                                                     << QStringList{"a", "", "b"};
-    QTest::newRow("table row") << doc(R"(\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row)")
-                               << QStringList{"a\tb"};
-    QTest::newRow("table rows") << doc(R"(x\par\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row)"
-                                       R"(\trowd\cellx1000\cellx2000\pard\intbl c\cell d\cell\row\pard y\par)")
-                                << QStringList{"x", "a\tb", "c\td", "y"};
-    QTest::newRow("empty cells") << doc(R"(\trowd\pard\intbl a\cell\cell c\cell\row)") << QStringList{"a\t\tc"};
-    QTest::newRow("empty row") << doc(R"(\trowd\pard\intbl\cell\cell\row z)") << QStringList{"", "z"};
-    QTest::newRow("Word row groups") << doc(R"(\pard\intbl{a\cell }{b\cell }\pard\intbl{\trowd\cellx1\cellx2\row })"
-                                            R"(\pard c\par)")
-                                     << QStringList{"a\tb", "c"};
-    QTest::newRow("nested table") << doc(R"(\pard\intbl a\cell\pard\intbl\itap2 b\nestcell c\nestcell)"
-                                         R"({\*\nesttableprops\trowd\cellx1\nestrow}{\nonesttables\par}\row)")
-                                  << QStringList{"a\tb\tc"};
-    QTest::newRow("cell paragraphs") << doc(R"(\trowd\pard\intbl a\par b\cell c\cell\row)")
-                                     << QStringList{"a", "b\tc"};
 }
 
 void TestRtfReader::breaksParagraphs()
@@ -660,6 +677,61 @@ void TestRtfReader::breaksParagraphs()
     QFETCH(QByteArray, data);
     QFETCH(QStringList, blocks);
     QCOMPARE(blockTexts(*load(data)), blocks);
+}
+
+void TestRtfReader::buildsTables_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("layout"); // see layoutOf()
+
+    QTest::newRow("table row") << doc(R"(\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row)")
+                               << "\n[a|b]\n";
+    QTest::newRow("table rows") << doc(R"(x\par\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row)"
+                                       R"(\trowd\cellx1000\cellx2000\pard\intbl c\cell d\cell\row\pard y\par)")
+                                << "x\n[a|b/c|d]\ny";
+    QTest::newRow("empty cells") << doc(R"(\trowd\pard\intbl a\cell\cell c\cell\row)") << "\n[a||c]\n";
+    QTest::newRow("empty row") << doc(R"(\trowd\pard\intbl\cell\cell\row z)") << "\n[|]\nz";
+    QTest::newRow("rows of different lengths")
+        << doc(R"(\trowd\pard\intbl a\cell\row\trowd\pard\intbl b\cell c\cell\row)") << "\n[a|/b|c]\n";
+    QTest::newRow("Word row groups") << doc(R"(\pard\intbl{a\cell }{b\cell }\pard\intbl{\trowd\cellx1\cellx2\row })"
+                                            R"(\pard c\par)")
+                                     << "\n[a|b]\nc";
+    QTest::newRow("nested table is flattened")
+        << doc(R"(\pard\intbl a\cell\pard\intbl\itap2 b\nestcell c\nestcell)"
+               R"({\*\nesttableprops\trowd\cellx1\nestrow}{\nonesttables\par}\row)")
+        << "\n[a|b|c]\n";
+    QTest::newRow("cell paragraphs") << doc(R"(\trowd\pard\intbl a\par b\cell c\cell\row)") << "\n[a\u00b6b|c]\n";
+    QTest::newRow("\\par before \\cell ends no further paragraph")
+        << doc(R"(\trowd\cellx1000\cellx2000{\pard\intbl A1\par}\cell{\pard\intbl B1\par}\cell\row\pard fim\par)")
+        << "\n[A1|B1]\nfim";
+    QTest::newRow("cell formatting") << doc(R"(\trowd\pard\intbl\qc{\b a}\cell b\cell\row)") << "\n[a|b]\n";
+    QTest::newRow("row without \\row at the end") << doc(R"(x\par\trowd\pard\intbl a\cell b)") << "x\n[a|b]\n";
+    QTest::newRow("two tables") << doc(R"(\trowd\pard\intbl a\cell\row\pard\par\trowd\pard\intbl b\cell\row)")
+                                << "\n[a]\n\n[b]\n";
+}
+
+void TestRtfReader::buildsTables()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, layout);
+    QCOMPARE(layoutOf(*load(data)), layout);
+}
+
+void TestRtfReader::tableColumnWidths()
+{
+    const auto document =
+        load(doc(R"(\trowd\trleft-108\cellx1392\cellx4392\pard\intbl\qc{\b a}\cell b\cell\row)"));
+    QTextCursor at(document.get());
+    at.setPosition(document->firstBlock().next().position());
+    const QTextTable *table = at.currentTable();
+    QVERIFY(table);
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 2);
+    QCOMPARE(widths.at(0), QTextLength(QTextLength::FixedLength, 1500 / 15.0));
+    QCOMPARE(widths.at(1), QTextLength(QTextLength::FixedLength, 3000 / 15.0));
+    QCOMPARE(formatOf(*document, QStringLiteral("a")).fontWeight(), QFont::Bold);
+    QCOMPARE(table->cellAt(0, 0).firstCursorPosition().block().blockFormat().alignment(), Qt::AlignHCenter);
+    QCOMPARE(formatOf(*document, QStringLiteral("b")).fontWeight(), QFont::Normal);
 }
 
 void TestRtfReader::skipsContentThatIsNotText_data()
@@ -928,8 +1000,9 @@ void TestRtfReader::readsWordDocument()
                           QStringLiteral("Comprar material"), QStringLiteral("Reservar sala"),
                           QStringLiteral("Projetor"), QStringLiteral("Definir escopo"), QStringLiteral("Requisitos"),
                           QStringLiteral("Riscos"), QStringLiteral("Executar"), QStringLiteral("Testes"),
-                          QStringLiteral("Tabela:"), QStringLiteral(u"Tarefa\tResponsável"),
-                          QStringLiteral(u"Revisão\tMaria"), QStringLiteral("Antes  depois"),
+                          QStringLiteral("Tabela:"), QStringLiteral("Tarefa"),
+                          QStringLiteral(u"Responsável"), QStringLiteral(u"Revisão"), QStringLiteral("Maria"),
+                          QStringLiteral("Antes  depois"),
                           QStringLiteral(u"Привет Příliš Γειά şğı ąčę"), QStringLiteral(u"Total: € 50 – “pago”")}));
 
     QTextCharFormat title = bold();
@@ -963,8 +1036,14 @@ void TestRtfReader::readsWordDocument()
 
     QCOMPARE(formatOf(*document, QStringLiteral("Tarefa")).fontWeight(), QFont::Bold);
     QCOMPARE(formatOf(*document, QStringLiteral(u"Responsável")).fontWeight(), QFont::Bold);
-    // The tab between cells is formatted like the \cell it stands for.
-    QCOMPARE(formatOf(*document, QStringLiteral("\t")).fontWeight(), QFont::Normal);
+    QVERIFY2(layoutOf(*document).contains(QStringLiteral(u"\nTabela:\n[Tarefa|Responsável/Revisão|Maria]\nAntes ")),
+             qPrintable(layoutOf(*document)));
+    QTextCursor inTable(document.get());
+    inTable.setPosition(document->find(QStringLiteral("Maria")).position());
+    QVERIFY(inTable.currentTable());
+    QCOMPARE(inTable.currentTable()->format().columnWidthConstraints(),
+             (QList<QTextLength>{QTextLength(QTextLength::FixedLength, 4247 / 15.0),
+                                 QTextLength(QTextLength::FixedLength, 4247 / 15.0)}));
     QCOMPARE(formatOf(*document, QStringLiteral(u"Привет")).fontFamilies().toStringList(), QStringList{"Calibri Cyr"});
 
     const QString text = document->toPlainText();
@@ -1055,13 +1134,16 @@ void TestRtfReader::truncatedDocumentsKeepCompleteParagraphs()
     QFETCH(int, step);
 
     // A file cut anywhere still shows every paragraph that ended before the cut,
-    // exactly as in the whole file; only the last one may be incomplete.
+    // exactly as in the whole file; only the last one with text may be incomplete,
+    // and after it come only the empty cells of its table row, if any.
     const QByteArray whole = fixture(name);
     const auto full = load(whole);
     const QStringList fullTexts = blockTexts(*full);
     for (qsizetype cut = 0; cut < whole.size(); cut += step) {
         const auto truncated = load(whole.left(cut));
-        const QStringList texts = blockTexts(*truncated);
+        QStringList texts = blockTexts(*truncated);
+        while (texts.size() > 1 && texts.back().isEmpty())
+            texts.removeLast();
         QVERIFY2(texts.size() <= fullTexts.size(), qPrintable(QString::number(cut)));
         QTextBlock block = truncated->begin();
         QTextBlock fullBlock = full->begin();

@@ -200,6 +200,31 @@ const QList<Sample> &samples()
              c.insertText(QStringLiteral("1234"), charFormat([](auto &f) { f.setFontPointSize(20); }));
              c.insertText(QStringLiteral(" abc"));
          }},
+        {"table",
+         [](QTextCursor &c) {
+             c.insertText(QStringLiteral("antes"));
+             QTextTableFormat format;
+             format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100),
+                                               QTextLength(QTextLength::FixedLength, 200)});
+             QTextTable *table = c.insertTable(2, 2, format);
+             table->cellAt(0, 0).firstCursorPosition().insertText(
+                 QStringLiteral("Tarefa"), charFormat([](auto &f) { f.setFontWeight(QFont::Bold); }));
+             QTextCursor cell = table->cellAt(0, 1).firstCursorPosition();
+             cell.setBlockFormat(blockFormat([](auto &f) { f.setAlignment(Qt::AlignHCenter); }));
+             cell.insertText(QStringLiteral(u"Responsável"));
+             cell = table->cellAt(1, 0).firstCursorPosition();
+             cell.insertText(QStringLiteral("linha 1"));
+             cell.insertBlock();
+             cell.insertText(QStringLiteral("linha 2"), charFormat([](auto &f) { f.setForeground(QColor(0, 128, 0)); }));
+             c = table->lastCursorPosition();
+             c.movePosition(QTextCursor::NextBlock);
+             c.insertText(QStringLiteral("depois"));
+         }},
+        {"table first and last",
+         [](QTextCursor &c) {
+             QTextTable *table = c.insertTable(1, 3);
+             table->cellAt(0, 2).firstCursorPosition().insertText(QStringLiteral("c"));
+         }},
         {"links",
          [](QTextCursor &c) {
              c.insertText(QStringLiteral("veja "));
@@ -337,6 +362,12 @@ void TestRtfWriter::writesRichEditDialect_data()
                           R"(\u-10179?\u-8704?)", R"(\\ \{ \} ~)"};
     QTest::newRow("tabs and lines") << sample("tabs and line separators")
                                     << QByteArrayList{R"(a\tab b\line segunda linha\line\tab fim)"};
+    QTest::newRow("table rows") << sample("table")
+                                << QByteArrayList{R"(antes\par)",
+                                                  R"(\trowd\trgaph108\trleft0\cellx1500\cellx4500\pard\intbl)",
+                                                  R"(\cell\pard\intbl\qc\b0 Respons\'e1vel\cell\row)",
+                                                  R"(linha 1\par)", R"(\pard\intbl\cf1 linha 2\cell)",
+                                                  R"(\row)", R"(\pard\cf0 depois\par)"};
     QTest::newRow("link field") << sample("links")
                                 << QByteArrayList{R"({\field{\*\fldinst{HYPERLINK "https://example.org/a?b=1"}}{\fldrslt{)"};
 }
