@@ -204,11 +204,10 @@ void DocumentBuilder::insertTable()
     const std::vector<int> &widths = m_rows.front().widths;
     if (!widths.empty()) {
         QList<QTextLength> constraints;
+        // Columns the first row gives no edge for are an inch wide.
         for (std::size_t c = 0; c < columns; ++c) {
-            if (c < widths.size() && widths[c] > 0)
-                constraints.append(QTextLength(QTextLength::FixedLength, pixelsFromTwips(widths[c])));
-            else
-                constraints.append(QTextLength());
+            const int twips = c < widths.size() && widths[c] > 0 ? widths[c] : 1440;
+            constraints.append(QTextLength(QTextLength::FixedLength, pixelsFromTwips(twips)));
         }
         format.setColumnWidthConstraints(constraints);
     }

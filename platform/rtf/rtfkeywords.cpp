@@ -23,7 +23,6 @@ constexpr Entry entries[] = {
     // Content that is not part of the text: metadata, styles, pictures, embedded
     // objects and shapes, page furniture, notes, index and TOC entries.
     {"info", Keyword::SkippedDestination}, {"stylesheet", Keyword::SkippedDestination},
-    {"pict", Keyword::SkippedDestination}, {"shppict", Keyword::SkippedDestination},
     {"nonshppict", Keyword::SkippedDestination}, {"object", Keyword::SkippedDestination},
     {"objdata", Keyword::SkippedDestination}, {"shp", Keyword::SkippedDestination},
     {"shpinst", Keyword::SkippedDestination}, {"shptxt", Keyword::SkippedDestination},
@@ -98,6 +97,15 @@ constexpr Entry entries[] = {
     {"pnlcltr", Keyword::PnLowerLetter}, {"pnucrm", Keyword::PnUpperRoman},
     {"pnlcrm", Keyword::PnLowerRoman}, {"pntxta", Keyword::PnTextAfter},
     {"pntxtb", Keyword::PnTextBefore}, {"pnf", Keyword::PnFont},
+
+    {"pict", Keyword::Picture}, {"shppict", Keyword::ShapePicture},
+    {"pngblip", Keyword::PictureFormat}, {"jpegblip", Keyword::PictureFormat},
+    {"emfblip", Keyword::PictureFormat}, {"wmetafile", Keyword::PictureFormat},
+    {"macpict", Keyword::PictureFormat}, {"pmmetafile", Keyword::PictureFormat},
+    {"dibitmap", Keyword::PictureFormat}, {"wbitmap", Keyword::PictureFormat},
+    {"picw", Keyword::PictureWidth}, {"pich", Keyword::PictureHeight},
+    {"picwgoal", Keyword::PictureGoalWidth}, {"pichgoal", Keyword::PictureGoalHeight},
+    {"picscalex", Keyword::PictureScaleX}, {"picscaley", Keyword::PictureScaleY},
 
     {"listtable", Keyword::ListTable}, {"listoverridetable", Keyword::ListOverrideTable},
     {"list", Keyword::List}, {"listlevel", Keyword::ListLevel}, {"listid", Keyword::ListId},

@@ -33,6 +33,9 @@ enum class Keyword : std::uint16_t {
     // old-style paragraph numbering (rich-edit, WordPad, Word 6)
     ParaNumText, ParaNum, PnLevelBullet, PnLevelBody, PnLevelContinue, PnLevel, PnDecimal,
     PnUpperLetter, PnLowerLetter, PnUpperRoman, PnLowerRoman, PnTextAfter, PnTextBefore, PnFont,
+    // pictures
+    Picture, ShapePicture, PictureFormat, PictureWidth, PictureHeight, PictureGoalWidth,
+    PictureGoalHeight, PictureScaleX, PictureScaleY,
     // list tables (Word, LibreOffice)
     ListTable, ListOverrideTable, List, ListLevel, ListId, ListOverride, ListStyle, ListLevelIndex,
     LevelNumberFormat, LevelText, ListText,

@@ -27,6 +27,8 @@ bool isDestinationKeyword(Keyword kw)
     case Keyword::SkippedDestination:
     case Keyword::FieldInstruction:
     case Keyword::FieldResult:
+    case Keyword::Picture:
+    case Keyword::ShapePicture:
     case Keyword::ParaNumText:
     case Keyword::ParaNum:
     case Keyword::PnTextBefore:
@@ -101,7 +103,7 @@ QString hyperlinkTarget(QStringView instruction)
 } // namespace
 
 Parser::Parser(QTextDocument &doc, std::string_view data)
-    : m_tokenizer(data), m_builder(doc, m_tables)
+    : m_doc(doc), m_tokenizer(data), m_builder(doc, m_tables)
 {
     m_stack.reserve(64);
     m_stack.emplace_back();
@@ -160,6 +162,12 @@ void Parser::run()
             controlSymbol(tok.symbol);
             break;
         case Token::Kind::Binary:
+            if (state().destination == Destination::Picture && m_unicodeSkipLeft == 0) {
+                m_ignorableNext = false;
+                m_picture.data.append(tok.text.data(), qsizetype(tok.text.size()));
+                break;
+            }
+            [[fallthrough]];
         case Token::Kind::Ignored:
             m_ignorableNext = false;
             if (m_unicodeSkipLeft > 0)
@@ -229,6 +237,9 @@ void Parser::closeDestination(const GroupState &closed, GroupState &parent)
         break;
     case Destination::FieldInstruction:
         readFieldInstruction();
+        break;
+    case Destination::Picture:
+        endPicture(parent);
         break;
     default:
         break;
@@ -337,6 +348,33 @@ void Parser::controlWord(const Token &tok)
 
     case Keyword::Field:
         m_fieldLink = -1;
+        break;
+
+    case Keyword::Picture:
+        s.destination = Destination::Picture;
+        m_picture = PictureSource{};
+        m_pictureNibble = -1;
+        break;
+    case Keyword::ShapePicture:
+        break; // its {\pict} is the picture shown; the {\nonshppict} after it is skipped
+    case Keyword::PictureFormat:
+        if (dest == Destination::Picture) {
+            m_picture.kind = QByteArray(tok.text.data(), qsizetype(tok.text.size()));
+            if (tok.hasParam)
+                m_picture.kind += QByteArray::number(p);
+        }
+        break;
+    case Keyword::PictureWidth:
+    case Keyword::PictureHeight:
+    case Keyword::PictureGoalWidth:
+    case Keyword::PictureGoalHeight:
+    case Keyword::PictureScaleX:
+    case Keyword::PictureScaleY:
+        if (dest == Destination::Picture) {
+            int *fields[] = {&m_picture.width,     &m_picture.height, &m_picture.goalWidth,
+                             &m_picture.goalHeight, &m_picture.scaleX, &m_picture.scaleY};
+            *fields[int(kw) - int(Keyword::PictureWidth)] = std::clamp(p, 0, 1000000);
+        }
         break;
     case Keyword::FieldInstruction:
         s.destination = Destination::FieldInstruction;
@@ -577,6 +615,7 @@ bool Parser::takesText() const
     case Destination::ListOverrideTable:
     case Destination::ParaNum:
     case Destination::UnicodePair:
+    case Destination::Picture:
         return false;
     default:
         return true;
@@ -609,6 +648,10 @@ const CodePage &Parser::codePage()
 
 void Parser::textBytes(std::string_view bytes)
 {
+    if (state().destination == Destination::Picture) {
+        pictureBytes(bytes);
+        return;
+    }
     if (!takesText())
         return;
     const CodePage &cp = codePage();
@@ -745,6 +788,40 @@ void Parser::commitColor()
     m_tables.colors.push_back(m_colorGiven ? QColor(m_red, m_green, m_blue) : QColor());
     m_red = m_green = m_blue = 0;
     m_colorGiven = false;
+}
+
+void Parser::pictureBytes(std::string_view hex)
+{
+    for (const char c : hex) {
+        int v;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else
+            continue; // blanks between the digits
+        if (m_pictureNibble < 0) {
+            m_pictureNibble = v;
+        } else {
+            m_picture.data.append(char(m_pictureNibble << 4 | v));
+            m_pictureNibble = -1;
+        }
+    }
+}
+
+void Parser::endPicture(const GroupState &parent)
+{
+    // Only pictures of the text are shown; a picture without a known format or
+    // without data is nothing to keep.
+    if (parent.destination != Destination::Text || parent.chars.hidden || m_picture.kind.isEmpty() ||
+        m_picture.data.isEmpty()) {
+        m_picture = PictureSource{};
+        return;
+    }
+    m_builder.appendPicture(makePicture(m_doc, m_picture, ++m_pictures), parent.chars);
+    m_picture = PictureSource{};
 }
 
 void Parser::readFieldInstruction()

@@ -4,6 +4,7 @@
 #include "platform/rtf/rtfdocumentbuilder.h"
 #include "platform/rtf/rtfkeywords.h"
 #include "platform/rtf/rtflists.h"
+#include "platform/rtf/rtfpictureimage.h"
 #include "platform/rtf/rtfstate.h"
 #include "platform/rtf/rtftables.h"
 #include "platform/rtf/rtftokenizer.h"
@@ -54,7 +55,10 @@ private:
     void commitFont();
     void commitColor();
     void readFieldInstruction();
+    void pictureBytes(std::string_view hex);
+    void endPicture(const GroupState &parent);
 
+    QTextDocument &m_doc;
     Tokenizer m_tokenizer;
     DocumentTables m_tables;
     ListTables m_lists;
@@ -85,6 +89,11 @@ private:
     QString m_levelText;
     QString m_fieldInstruction;
     int m_fieldLink = -1;
+
+    // the picture being read
+    PictureSource m_picture;
+    int m_pictureNibble = -1; // the first hex digit of a byte
+    int m_pictures = 0;
 
     // the row being defined: \trleft and the \cellx of its cells
     int m_rowLeft = 0;

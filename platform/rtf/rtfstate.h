@@ -21,6 +21,7 @@ enum class Destination : std::uint8_t {
     LevelText,
     FieldInstruction,
     UnicodePair,      // \upr: its first part repeats the \ud part in ANSI
+    Picture,          // {\pict}: hexadecimal or \bin data
 };
 
 enum class Underline : std::uint8_t { None, Single, Dotted, Dashed, DashDot, DashDotDot, Wave };

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the RTF reader's libFuzzer target with AddressSanitizer and UBSan, seeds
+# Builds the RTF reader's and writer's libFuzzer target with AddressSanitizer and UBSan, seeds
 # it with the sample documents and fuzzes for a bounded time. Exits non-zero when
 # the fuzzer finds a crash, a leak, a timeout or excessive memory use.
 # Usage: fuzz-rtf.sh BUILD_DIR
@@ -68,6 +68,23 @@ cat >"$out/rtf.dict" <<'DICT'
 "\\row"
 "\\intbl"
 "{\\pict"
+"\\pngblip"
+"\\jpegblip"
+"\\wmetafile8"
+"\\emfblip"
+"\\picwgoal300"
+"\\pichgoal150"
+"\\picscalex50"
+"{\\*\\shppict"
+"{\\nonshppict"
+"\\trowd\\cellx1000"
+"\\trleft-108"
+"{\\stylesheet"
+"\\s1"
+"\\sbasedon0"
+"{\\*\\cs2"
+"{\\leveltext\\'04\\'00.\\'01.;}"
+"\\sect"
 "\\bin4 "
 "{\\upr"
 "{\\*\\ud"

@@ -1,3 +1,4 @@
+#include "platform/rtf/rtfpictures.h"
 #include "platform/rtf/rtfreader.h"
 
 #include <QFile>
@@ -106,6 +107,22 @@ QString layoutOf(const QTextDocument &document)
         items << u'[' + rows.join(u'/') + u']';
     }
     return items.join(u'\n');
+}
+
+// The pictures of the document, in order.
+QList<QTextImageFormat> picturesOf(const QTextDocument &document)
+{
+    QList<QTextImageFormat> pictures;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat()) {
+                for (qsizetype i = 0; i < it.fragment().text().size(); ++i)
+                    pictures << format.toImageFormat();
+            }
+        }
+    }
+    return pictures;
 }
 
 QByteArray fixture(const QString &name)
@@ -259,6 +276,9 @@ private slots:
     void buildsTables_data();
     void buildsTables();
     void tableColumnWidths();
+    void readsPictures_data();
+    void readsPictures();
+    void readsPictureFixture();
     void skipsContentThatIsNotText_data();
     void skipsContentThatIsNotText();
     void buildsLists_data();
@@ -734,17 +754,99 @@ void TestRtfReader::tableColumnWidths()
     QCOMPARE(formatOf(*document, QStringLiteral("b")).fontWeight(), QFont::Normal);
 }
 
+void TestRtfReader::readsPictures_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArrayList>("kinds");
+    QTest::addColumn<QByteArrayList>("contents");
+    QTest::addColumn<QList<QSizeF>>("sizes"); // pixels shown
+
+    QTest::newRow("PNG in hex") << doc(R"(a{\pict\pngblip\picw10\pich10\picwgoal150\pichgoal300 89504E47 0d0a}b)")
+                                << QStringLiteral(u"a\uFFFCb") << QByteArrayList{"pngblip"}
+                                << QByteArrayList{QByteArray::fromHex("89504e470d0a")} << QList<QSizeF>{{10, 20}};
+    QTest::newRow("Word picture given twice")
+        << doc(R"(a{\*\shppict{\pict{\*\picprop{\sp{\sn shapeType}{\sv 75}}}\picwgoal300\pichgoal150\pngblip 89504e47}})"
+               R"({\nonshppict{\pict\wmetafile8 0100090000}}b)")
+        << QStringLiteral(u"a\uFFFCb") << QByteArrayList{"pngblip"} << QByteArrayList{QByteArray::fromHex("89504e47")}
+        << QList<QSizeF>{{20, 10}};
+    QTest::newRow("binary data") << doc("a{\\pict\\wmetafile8\\picwgoal30\\pichgoal45\\bin8 }{\\par}\\\\x}b")
+                                 << QStringLiteral(u"a\uFFFCb") << QByteArrayList{"wmetafile8"}
+                                 << QByteArrayList{"}{\\par}\\"} << QList<QSizeF>{{2, 3}};
+    QTest::newRow("scaled") << doc(R"({\pict\emfblip\picwgoal300\pichgoal300\picscalex50\picscaley200 0102})")
+                            << QStringLiteral(u"\uFFFC") << QByteArrayList{"emfblip"}
+                            << QByteArrayList{QByteArray::fromHex("0102")} << QList<QSizeF>{{10, 40}};
+    QTest::newRow("metafile size in hundredths of a millimetre")
+        << doc(R"({\pict\macpict\picw2540\pich1270 0102})") << QStringLiteral(u"\uFFFC")
+        << QByteArrayList{"macpict"} << QByteArrayList{QByteArray::fromHex("0102")} << QList<QSizeF>{{96, 48}};
+    QTest::newRow("two pictures") << doc(R"({\pict\pngblip\picwgoal15\pichgoal15 01}\par{\pict\jpegblip\picwgoal15\pichgoal15 02})")
+                                  << QStringLiteral(u"\uFFFC\n\uFFFC") << QByteArrayList{"pngblip", "jpegblip"}
+                                  << QByteArrayList{"\x01", "\x02"} << QList<QSizeF>{{1, 1}, {1, 1}};
+}
+
+void TestRtfReader::readsPictures()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, text);
+    QFETCH(QByteArrayList, kinds);
+    QFETCH(QByteArrayList, contents);
+    QFETCH(QList<QSizeF>, sizes);
+
+    const auto document = load(data);
+    QCOMPARE(textOf(*document), text);
+    const QList<QTextImageFormat> pictures = picturesOf(*document);
+    QCOMPARE(pictures.size(), kinds.size());
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const QTextImageFormat &picture = pictures.at(i);
+        QCOMPARE(picture.property(rtf::picture::Kind).toByteArray(), kinds.at(i));
+        QCOMPARE(picture.property(rtf::picture::Data).toByteArray(), contents.at(i));
+        QCOMPARE(QSizeF(picture.width(), picture.height()), sizes.at(i));
+        // Shown as an image of the document, even when it cannot be drawn.
+        const QImage image = document->resource(QTextDocument::ImageResource, QUrl(picture.name())).value<QImage>();
+        QVERIFY2(!image.isNull(), qPrintable(picture.name()));
+    }
+}
+
+void TestRtfReader::readsPictureFixture()
+{
+    const auto document = load(fixture(QStringLiteral("pictures.rtf")));
+    QCOMPARE(blockTexts(*document), (QStringList{QStringLiteral(u"PNG \uFFFC fim"), QStringLiteral(u"JPEG \uFFFC"),
+                                                 QStringLiteral(u"WMF \uFFFC"), QStringLiteral(u"EMF \uFFFC")}));
+    const QList<QTextImageFormat> pictures = picturesOf(*document);
+    QCOMPARE(pictures.size(), 4);
+
+    // The PNG is drawn as it is, at the size of \picwgoal and \pichgoal.
+    const QImage png = document->resource(QTextDocument::ImageResource, QUrl(pictures.at(0).name())).value<QImage>();
+    QCOMPARE(png.size(), QSize(4, 2));
+    QCOMPARE(png.pixel(0, 0), qRgb(0, 0, 255));
+    QCOMPARE(png.pixel(3, 1), qRgb(255, 0, 0));
+    QCOMPARE(QSizeF(pictures.at(0).width(), pictures.at(0).height()), QSizeF(40, 20));
+    QCOMPARE(pictures.at(0).property(rtf::picture::Data).toByteArray().left(8), QByteArray::fromHex("89504e470d0a1a0a"));
+
+    // The JPEG too, scaled.
+    const QImage jpeg = document->resource(QTextDocument::ImageResource, QUrl(pictures.at(1).name())).value<QImage>();
+    QCOMPARE(jpeg.size(), QSize(4, 2));
+    QCOMPARE(QSizeF(pictures.at(1).width(), pictures.at(1).height()), QSizeF(8, 3));
+
+    // The metafiles are kept byte for byte and shown as frames of their size.
+    QCOMPARE(pictures.at(2).property(rtf::picture::Kind).toByteArray(), QByteArray("wmetafile8"));
+    QCOMPARE(pictures.at(2).property(rtf::picture::Data).toByteArray(),
+             QByteArray::fromHex("0100090000035c00000000001000000000000400000003010800050000000b0200000000"));
+    QCOMPARE(QSizeF(pictures.at(2).width(), pictures.at(2).height()), QSizeF(96, 48));
+    const QImage frame = document->resource(QTextDocument::ImageResource, QUrl(pictures.at(2).name())).value<QImage>();
+    QCOMPARE(frame.size(), QSize(96, 48));
+    QCOMPARE(pictures.at(3).property(rtf::picture::Kind).toByteArray(), QByteArray("emfblip"));
+    QCOMPARE(QSizeF(pictures.at(3).width(), pictures.at(3).height()), QSizeF(30, 20));
+}
+
 void TestRtfReader::skipsContentThatIsNotText_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("picture") << doc(R"(a{\pict\pngblip\picw10\pich10 89504e470d0a1a0a}b)") << "ab";
-    QTest::newRow("Word picture")
-        << doc(R"(a{\*\shppict{\pict{\*\picprop{\sp{\sn shapeType}{\sv 75}}}\pngblip 89504e47}})"
-               R"({\nonshppict{\pict\wmetafile8 0100090000}}b)")
-        << "ab";
-    QTest::newRow("binary picture data") << doc("a{\\pict\\wmetafile8\\bin8 }{\\par}\\\\x}b") << "ab";
+    QTest::newRow("picture without a format") << doc(R"(a{\pict\picw10\pich10 89504e470d0a1a0a}b)") << "ab";
+    QTest::newRow("picture without data") << doc(R"(a{\pict\pngblip\picw10\pich10 }b)") << "ab";
+    QTest::newRow("picture of a list level") << doc(R"(a{\*\listpicture{\pict\pngblip 89504e47}}b)") << "ab";
     QTest::newRow("binary data with its count") << doc(bytes("a{\\pict\\bin3 \x01\x00\x7d}b")) << "ab";
     QTest::newRow("object with a result") << doc(R"(a{\object\objemb{\*\objdata 0102}{\result{\pict 00}}}b)") << "ab";
     QTest::newRow("shape") << doc(R"(a{\shp{\*\shpinst{\sp{\sn fillColor}{\sv 255}}{\shptxt caixa}}}b)") << "ab";
@@ -1002,7 +1104,7 @@ void TestRtfReader::readsWordDocument()
                           QStringLiteral("Riscos"), QStringLiteral("Executar"), QStringLiteral("Testes"),
                           QStringLiteral("Tabela:"), QStringLiteral("Tarefa"),
                           QStringLiteral(u"Responsável"), QStringLiteral(u"Revisão"), QStringLiteral("Maria"),
-                          QStringLiteral("Antes  depois"),
+                          QStringLiteral(u"Antes \uFFFC depois"),
                           QStringLiteral(u"Привет Příliš Γειά şğı ąčę"), QStringLiteral(u"Total: € 50 – “pago”")}));
 
     QTextCharFormat title = bold();

@@ -1,3 +1,4 @@
+#include "platform/rtf/rtfpictures.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
 #include "tests/platform/rtfcompare.h"
@@ -278,6 +279,9 @@ private slots:
     void writesRichEditDialect_data();
     void writesRichEditDialect();
     void writesRunsWithDefaultFont();
+    void writesPicturesBack();
+    void writesInsertedPictureAsPng();
+    void writesResizedPicture();
 };
 
 void TestRtfWriter::roundTripsEditedDocuments_data()
@@ -405,6 +409,88 @@ void TestRtfWriter::writesRunsWithDefaultFont()
     QCOMPARE(at.charFormat().fontPointSize(), 10.5);
     at.setPosition(10);
     QCOMPARE(at.charFormat().fontPointSize(), 20.0);
+}
+
+QList<QTextImageFormat> picturesOf(const QTextDocument &document)
+{
+    QList<QTextImageFormat> pictures;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                pictures << it.fragment().charFormat().toImageFormat();
+        }
+    }
+    return pictures;
+}
+
+void TestRtfWriter::writesPicturesBack()
+{
+    const QByteArray original = fixture(QFINDTESTDATA("data/rtf/pictures.rtf"));
+    const auto document = read(original);
+    const QByteArray written = rtf::write(*document);
+    // One picture each, the one shown: the metafile given for old readers is left out.
+    QCOMPARE(written.count("{\\pict"), 4);
+    QVERIFY(!written.contains("nonshppict"));
+    QVERIFY(written.contains("\\picw2540\\pich1270\\picwgoal1440\\pichgoal720\\wmetafile8\r\n"
+                             "0100090000035c00000000001000000000000400000003010800050000000b0200000000}"));
+    QVERIFY(written.contains("\\picw4\\pich2\\picwgoal60\\pichgoal30\\picscalex200\\picscaley150\\jpegblip"));
+
+    const auto again = read(written);
+    const QList<QTextImageFormat> before = picturesOf(*document);
+    const QList<QTextImageFormat> after = picturesOf(*again);
+    QCOMPARE(after.size(), before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        QCOMPARE(after.at(i).property(rtf::picture::Kind), before.at(i).property(rtf::picture::Kind));
+        QCOMPARE(after.at(i).property(rtf::picture::Data).toByteArray(),
+                 before.at(i).property(rtf::picture::Data).toByteArray());
+        QCOMPARE(after.at(i).width(), before.at(i).width());
+        QCOMPARE(after.at(i).height(), before.at(i).height());
+    }
+}
+
+void TestRtfWriter::writesInsertedPictureAsPng()
+{
+    QTextDocument document;
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    image.setPixel(2, 1, qRgb(10, 20, 30));
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("colado.png")), image);
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("antes "));
+    QTextImageFormat format;
+    format.setName(QStringLiteral("colado.png"));
+    format.setWidth(30);
+    format.setHeight(20);
+    cursor.insertImage(format);
+    cursor.insertText(QStringLiteral(" depois"));
+
+    const QByteArray written = rtf::write(document);
+    QVERIFY2(written.contains("{\\pict\\picw3\\pich2\\picwgoal450\\pichgoal300\\pngblip\r\n89504e47"),
+             written.constData());
+    const auto again = read(written);
+    const QList<QTextImageFormat> pictures = picturesOf(*again);
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(QSizeF(pictures.at(0).width(), pictures.at(0).height()), QSizeF(30, 20));
+    const QImage readBack =
+        again->resource(QTextDocument::ImageResource, QUrl(pictures.at(0).name())).value<QImage>();
+    QCOMPARE(readBack.convertToFormat(QImage::Format_RGB32), image);
+    QCOMPARE(again->toPlainText(), document.toPlainText());
+    QCOMPARE(rtf::write(*again), written);
+}
+
+void TestRtfWriter::writesResizedPicture()
+{
+    const auto document = read(fixture(QFINDTESTDATA("data/rtf/pictures.rtf")));
+    QTextCursor cursor = document->find(QString(QChar::ObjectReplacementCharacter));
+    cursor = document->find(QString(QChar::ObjectReplacementCharacter), cursor); // the JPEG
+    QTextImageFormat format = cursor.charFormat().toImageFormat();
+    format.setWidth(20);
+    format.setHeight(10);
+    cursor.setCharFormat(format);
+    const QByteArray written = rtf::write(*document);
+    QVERIFY2(written.contains("\\picw4\\pich2\\picwgoal300\\pichgoal150\\jpegblip"), written.constData());
+    const QList<QTextImageFormat> pictures = picturesOf(*read(written));
+    QCOMPARE(QSizeF(pictures.at(1).width(), pictures.at(1).height()), QSizeF(20, 10));
 }
 
 QTEST_MAIN(TestRtfWriter)
