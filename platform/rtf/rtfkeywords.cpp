@@ -112,7 +112,7 @@ constexpr Entry entries[] = {
     {"listoverride", Keyword::ListOverride}, {"ls", Keyword::ListStyle},
     {"ilvl", Keyword::ListLevelIndex}, {"levelnfc", Keyword::LevelNumberFormat},
     {"levelnfcn", Keyword::LevelNumberFormat}, {"leveltext", Keyword::LevelText},
-    {"listtext", Keyword::ListText},
+    {"listtext", Keyword::ListText}, {"levelstartat", Keyword::LevelStartAt},
 };
 
 constexpr std::size_t entryCount = std::size(entries);

@@ -38,7 +38,7 @@ enum class Keyword : std::uint16_t {
     PictureGoalHeight, PictureScaleX, PictureScaleY,
     // list tables (Word, LibreOffice)
     ListTable, ListOverrideTable, List, ListLevel, ListId, ListOverride, ListStyle, ListLevelIndex,
-    LevelNumberFormat, LevelText, ListText,
+    LevelNumberFormat, LevelText, ListText, LevelStartAt,
 };
 
 // Looks up a control word by name; Keyword::Unknown when this reader has no use for it.

@@ -7,6 +7,7 @@
 #include <QTextFormat>
 #include <QTextListFormat>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace rtf {
 // frame's format so that those lists keep their definitions when written back.
 namespace listlabel {
 inline constexpr int LabelProperty = QTextFormat::UserProperty + 0x7280; // bool, on the label's characters
-inline constexpr int StyleProperty = LabelProperty + 1;  // int: \lsN, on the block
+inline constexpr int StyleProperty = LabelProperty + 1;  // int: \lsN, on the block (and on lists read from \lsN)
 inline constexpr int LevelProperty = LabelProperty + 2;  // int: \ilvlN, on the block
 inline constexpr int TablesProperty = LabelProperty + 3; // QByteArray: {\*\listtable}{\*\listoverridetable}
 } // namespace listlabel
@@ -28,6 +29,7 @@ inline constexpr int TablesProperty = LabelProperty + 3; // QByteArray: {\*\list
 // One level of a \listtable list.
 struct ListLevelDef {
     int numberFormat = 0; // \levelnfcN
+    int startAt = 1;      // \levelstartatN
     QString levelText;    // \leveltext as read: a length character, then text and level placeholders
 };
 
@@ -73,6 +75,7 @@ public:
     void setListId(int id);
     void setNumberFormat(int nfc);
     void setLevelText(const QString &text);
+    void setStartAt(int start);
     // \listoverridetable
     void beginOverride();
     void setOverrideListId(int id);
@@ -97,6 +100,9 @@ private:
     bool m_inOverride = false;
     int m_overrideListId = 0;
     std::optional<int> m_overrideStyle;
+    // The last number given at each level of each \lsN, for labels that show
+    // outer levels' numbers.
+    QHash<int, std::array<int, MaxLevels>> m_counters;
 };
 
 // The QTextList style for a bullet character of a list definition.

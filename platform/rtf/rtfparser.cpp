@@ -1,6 +1,7 @@
 #include "platform/rtf/rtfparser.h"
 
 #include <QTextDocument>
+#include <QTextFrame>
 
 #include <algorithm>
 #include <climits>
@@ -103,7 +104,7 @@ QString hyperlinkTarget(QStringView instruction)
 } // namespace
 
 Parser::Parser(QTextDocument &doc, std::string_view data)
-    : m_doc(doc), m_tokenizer(data), m_builder(doc, m_tables)
+    : m_doc(doc), m_input(data), m_tokenizer(data), m_builder(doc, m_tables)
 {
     m_stack.reserve(64);
     m_stack.emplace_back();
@@ -188,10 +189,18 @@ void Parser::run()
         m_builder.endParagraph(s.para, s.chars, m_lists.resolve(s.para));
     }
     m_builder.finish();
+    if (!m_listTablesText.empty()) {
+        // Kept for the writer, so that lists it cannot express keep their definitions.
+        QTextFrameFormat root = m_doc.rootFrame()->frameFormat();
+        root.setProperty(listlabel::TablesProperty,
+                         QByteArray(m_listTablesText.data(), qsizetype(m_listTablesText.size())));
+        m_doc.rootFrame()->setFrameFormat(root);
+    }
 }
 
 void Parser::groupStart()
 {
+    m_groupStart = m_tokenizer.position() - 1;
     if (m_stack.size() >= MaxDepth) {
         ++m_overflowDepth;
         return;
@@ -224,6 +233,12 @@ void Parser::closeDestination(const GroupState &closed, GroupState &parent)
     if (closed.destination == parent.destination)
         return;
     switch (closed.destination) {
+    case Destination::ListTable:
+    case Destination::ListOverrideTable:
+        if (m_listTableStart && *m_listTableStart < m_tokenizer.position())
+            m_listTablesText.append(m_input.substr(*m_listTableStart, m_tokenizer.position() - *m_listTableStart));
+        m_listTableStart.reset();
+        break;
     case Destination::ColorTable:
         if (m_colorGiven)
             commitColor();
@@ -542,8 +557,12 @@ void Parser::controlWord(const Token &tok)
     case Keyword::PnFont:
         break;
 
-    case Keyword::ListTable: s.destination = Destination::ListTable; break;
-    case Keyword::ListOverrideTable: s.destination = Destination::ListOverrideTable; break;
+    case Keyword::ListTable:
+    case Keyword::ListOverrideTable:
+        if (dest != Destination::ListTable && dest != Destination::ListOverrideTable)
+            m_listTableStart = m_groupStart; // kept as written, see closeDestination()
+        s.destination = kw == Keyword::ListTable ? Destination::ListTable : Destination::ListOverrideTable;
+        break;
     case Keyword::List:
         if (dest == Destination::ListTable)
             m_lists.beginList();
@@ -574,6 +593,10 @@ void Parser::controlWord(const Token &tok)
     case Keyword::LevelNumberFormat:
         if (dest == Destination::ListTable)
             m_lists.setNumberFormat(p);
+        break;
+    case Keyword::LevelStartAt:
+        if (dest == Destination::ListTable)
+            m_lists.setStartAt(p);
         break;
     case Keyword::LevelText:
         if (dest == Destination::ListTable) {

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,10 @@ private:
     void endPicture(const GroupState &parent);
 
     QTextDocument &m_doc;
+    std::string_view m_input;
+    std::size_t m_groupStart = 0;                 // where the last group opened
+    std::optional<std::size_t> m_listTableStart; // where the list table being read opened
+    std::string m_listTablesText;                 // the list tables as written
     Tokenizer m_tokenizer;
     DocumentTables m_tables;
     ListTables m_lists;

@@ -41,6 +41,8 @@ public:
 
     // Fills tok with the next token; returns false (and Kind::End) at the end.
     bool next(Token &tok);
+    // How many bytes of the input have been read.
+    std::size_t position() const { return m_pos; }
 
 private:
     void readControl(Token &tok);

@@ -1,3 +1,4 @@
+#include "platform/rtf/rtflists.h"
 #include "platform/rtf/rtfpictures.h"
 #include "platform/rtf/rtfreader.h"
 
@@ -5,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
 #include <QtTest>
@@ -283,6 +285,9 @@ private slots:
     void skipsContentThatIsNotText();
     void buildsLists_data();
     void buildsLists();
+    void labelsMultiLevelNumbers_data();
+    void labelsMultiLevelNumbers();
+    void readsMultiLevelFixture();
     void linksFieldResults_data();
     void linksFieldResults();
 
@@ -999,6 +1004,86 @@ void TestRtfReader::buildsLists()
         }
         QCOMPARE(numberOf(block), markers.at(i));
     }
+}
+
+// A list whose second and third levels show the outer numbers: 1. / 1.1. / 1.1.i,
+// the third level starting at 3 (iii).
+QByteArray multiLevelDoc(const QByteArray &body)
+{
+    return doc(R"({\*\listtable{\list\listtemplateid9)"
+               R"({\listlevel\levelnfc0\levelstartat1{\leveltext\'02\'00.;}{\levelnumbers\'01;}\fi-360\li720})"
+               R"({\listlevel\levelnfc0\levelstartat1{\leveltext\'04\'00.\'01.;}{\levelnumbers\'01\'03;}\fi-432\li1152})"
+               R"({\listlevel\levelnfc2\levelstartat3{\leveltext\'05\'00.\'01.\'02;}{\levelnumbers\'01\'03\'05;}})"
+               R"(\listid900}})"
+               R"({\*\listoverridetable{\listoverride\listid900\listoverridecount0\ls6}})" +
+               body);
+}
+
+void TestRtfReader::labelsMultiLevelNumbers_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("second level under the first")
+        << multiLevelDoc(R"(\pard\ls6 um\par\pard\ls6\ilvl1 a\par b\par\pard\ls6 dois\par\pard\ls6\ilvl1 c\par)")
+        << QStringList{"um", "1.1.\ta", "1.2.\tb", "dois", "2.1.\tc"};
+    QTest::newRow("third level in roman numbers from iii")
+        << multiLevelDoc(R"(\pard\ls6 um\par\pard\ls6\ilvl1 a\par\pard\ls6\ilvl2 x\par y\par)"
+                         R"(\pard\ls6\ilvl1 b\par\pard\ls6\ilvl2 z\par)")
+        << QStringList{"um", "1.1.\ta", "1.1.iii\tx", "1.1.iv\ty", "1.2.\tb", "1.2.iii\tz"};
+    QTest::newRow("numbering goes on after plain paragraphs")
+        << multiLevelDoc(R"(\pard\ls6 um\par\pard\ls6\ilvl1 a\par\pard texto\par\pard\ls6\ilvl1 b\par)")
+        << QStringList{"um", "1.1.\ta", "texto", "1.2.\tb"};
+    QTest::newRow("the written label is replaced")
+        << multiLevelDoc(R"(\pard\ls6\ilvl1 {\listtext 9.9.\tab}a\par)") << QStringList{"0.1.\ta"};
+}
+
+void TestRtfReader::labelsMultiLevelNumbers()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, texts);
+    const auto document = load(data);
+    QCOMPARE(blockTexts(*document), texts);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const qsizetype tab = block.text().indexOf(u'\t');
+        if (tab < 0)
+            continue;
+        // The label, tab included, is marked as such; the text after it is not.
+        QTextCursor at(block);
+        at.setPosition(block.position() + 1);
+        QVERIFY(at.charFormat().boolProperty(rtf::listlabel::LabelProperty));
+        at.setPosition(block.position() + int(tab) + 1);
+        QVERIFY(at.charFormat().boolProperty(rtf::listlabel::LabelProperty));
+        at.setPosition(block.position() + int(tab) + 2);
+        QVERIFY(!at.charFormat().boolProperty(rtf::listlabel::LabelProperty));
+        QVERIFY(!block.textList());
+        QCOMPARE(block.blockFormat().intProperty(rtf::listlabel::StyleProperty), 6);
+    }
+}
+
+void TestRtfReader::readsMultiLevelFixture()
+{
+    const auto document = load(fixture(QStringLiteral("multilevel.rtf")));
+    QCOMPARE(blockTexts(*document), (QStringList{"Planejar", "1.1.\tEscopo", "1.2.\tPrazo", "1.2.a)\tDetalhe",
+                                                 "Executar", "2.1.\tTestes", "Fim"}));
+    const QTextBlock first = document->findBlockByNumber(0);
+    const QTextBlock second = document->findBlockByNumber(4);
+    QVERIFY(first.textList());
+    QCOMPARE(second.textList(), first.textList());
+    QCOMPARE(second.textList()->itemText(second), QStringLiteral("2."));
+
+    const QTextBlock sub = document->findBlockByNumber(3);
+    QVERIFY(!sub.textList());
+    QCOMPARE(sub.blockFormat().intProperty(rtf::listlabel::StyleProperty), 1);
+    QCOMPARE(sub.blockFormat().intProperty(rtf::listlabel::LevelProperty), 2);
+    // Indented as the paragraph says, since no list indents it.
+    QCOMPARE(sub.blockFormat().leftMargin(), 1728 / 15.0);
+    QCOMPARE(sub.blockFormat().textIndent(), -648 / 15.0);
+    // The label takes the formatting of {\listtext}.
+    QCOMPARE(formatOf(*document, QStringLiteral("2.1.")).fontWeight(), QFont::Bold);
+    QVERIFY(formatOf(*document, QStringLiteral("2.1.")).boolProperty(rtf::listlabel::LabelProperty));
+    QVERIFY(document->rootFrame()->frameFormat().property(rtf::listlabel::TablesProperty).toByteArray().startsWith(
+        R"({\*\listtable{\list\listtemplateid-1)"));
 }
 
 void TestRtfReader::linksFieldResults_data()

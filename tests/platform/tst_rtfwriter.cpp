@@ -226,6 +226,16 @@ const QList<Sample> &samples()
              QTextTable *table = c.insertTable(1, 3);
              table->cellAt(0, 2).firstCursorPosition().insertText(QStringLiteral("c"));
          }},
+        {"table cells of empty paragraphs",
+         [](QTextCursor &c) {
+             QTextTable *table = c.insertTable(1, 3);
+             QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
+             cell.insertText(QStringLiteral("a"));
+             cell.insertBlock();
+             cell = table->cellAt(0, 1).firstCursorPosition();
+             cell.insertBlock();
+             cell.insertText(QStringLiteral("b"));
+         }},
         {"links",
          [](QTextCursor &c) {
              c.insertText(QStringLiteral("veja "));
@@ -280,6 +290,7 @@ private slots:
     void writesRichEditDialect();
     void writesRunsWithDefaultFont();
     void writesPicturesBack();
+    void writesMultiLevelLabels();
     void writesInsertedPictureAsPng();
     void writesResizedPicture();
 };
@@ -446,6 +457,28 @@ void TestRtfWriter::writesPicturesBack()
         QCOMPARE(after.at(i).width(), before.at(i).width());
         QCOMPARE(after.at(i).height(), before.at(i).height());
     }
+}
+
+void TestRtfWriter::writesMultiLevelLabels()
+{
+    const auto document = read(fixture(QFINDTESTDATA("data/rtf/multilevel.rtf")));
+    const QByteArray written = rtf::write(*document);
+    for (const QByteArray &part : {QByteArray(R"({\*\listtable{\list\listtemplateid-1\listhybrid{\listlevel)"),
+                                   QByteArray(R"({\*\listoverridetable{\listoverride\listid7\listoverridecount0\ls1}})"),
+                                   QByteArray(R"(\pard\ls1\ilvl0{\listtext 1.\tab}\fi-360\li720)"),
+                                   QByteArray(R"(\pard\ls1\ilvl1\li1152\fi-432{\listtext 1.1.\tab})"),
+                                   QByteArray(R"(\pard\ls1\ilvl2\li1728\fi-648{\listtext 1.2.a)\tab}Detalhe\par)"),
+                                   QByteArray(R"({\listtext\b 2.1.\tab}\b Testes)")})
+        QVERIFY2(written.contains(part), qPrintable(QString::fromLatin1(part + "\nnot in\n" + written)));
+
+    // Edited, the labels follow: a new second-level item after "Escopo" is 1.2.
+    QTextCursor cursor = document->find(QStringLiteral("Escopo"));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Novo"), QTextCharFormat());
+    const auto again = read(rtf::write(*document));
+    QCOMPARE(again->findBlockByNumber(2).text(), QStringLiteral("1.2.\tNovo"));
+    QCOMPARE(again->findBlockByNumber(3).text(), QStringLiteral("1.3.\tPrazo"));
 }
 
 void TestRtfWriter::writesInsertedPictureAsPng()
