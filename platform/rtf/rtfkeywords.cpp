@@ -22,7 +22,8 @@ constexpr Entry entries[] = {
 
     // Content that is not part of the text: metadata, styles, pictures, embedded
     // objects and shapes, page furniture, notes, index and TOC entries.
-    {"info", Keyword::SkippedDestination}, {"stylesheet", Keyword::SkippedDestination},
+    {"info", Keyword::SkippedDestination}, {"stylesheet", Keyword::StyleSheet},
+    {"s", Keyword::ParagraphStyle}, {"cs", Keyword::CharacterStyle}, {"sbasedon", Keyword::StyleBasedOn},
     {"nonshppict", Keyword::SkippedDestination}, {"object", Keyword::SkippedDestination},
     {"objdata", Keyword::SkippedDestination}, {"shp", Keyword::SkippedDestination},
     {"shpinst", Keyword::SkippedDestination}, {"shptxt", Keyword::SkippedDestination},

@@ -33,6 +33,8 @@ enum class Keyword : std::uint16_t {
     // old-style paragraph numbering (rich-edit, WordPad, Word 6)
     ParaNumText, ParaNum, PnLevelBullet, PnLevelBody, PnLevelContinue, PnLevel, PnDecimal,
     PnUpperLetter, PnLowerLetter, PnUpperRoman, PnLowerRoman, PnTextAfter, PnTextBefore, PnFont,
+    // styles
+    StyleSheet, ParagraphStyle, CharacterStyle, StyleBasedOn,
     // pictures
     Picture, ShapePicture, PictureFormat, PictureWidth, PictureHeight, PictureGoalWidth,
     PictureGoalHeight, PictureScaleX, PictureScaleY,

@@ -30,6 +30,8 @@ bool isDestinationKeyword(Keyword kw)
     case Keyword::FieldResult:
     case Keyword::Picture:
     case Keyword::ShapePicture:
+    case Keyword::StyleSheet:
+    case Keyword::CharacterStyle:
     case Keyword::ParaNumText:
     case Keyword::ParaNum:
     case Keyword::PnTextBefore:
@@ -206,6 +208,13 @@ void Parser::groupStart()
         return;
     }
     m_stack.push_back(m_stack.back());
+    if (m_stack.back().destination == Destination::StyleSheet && m_stack.size() == m_styleSheetDepth + 1) {
+        // A style's definition; without \sN or \csN it is paragraph style 0.
+        m_style = StyleDef{};
+        m_styleNumber = 0;
+        m_styleIsCharacter = false;
+        m_styleOpen = true;
+    }
 }
 
 void Parser::groupEnd()
@@ -219,6 +228,11 @@ void Parser::groupEnd()
     if (m_stack.size() == 2)
         m_closedDocument = m_stack.back(); // formats the last paragraph if nothing else ends it
     const GroupState closed = m_stack.back();
+    if (m_styleOpen && m_stack.size() == m_styleSheetDepth + 1) {
+        if (closed.destination == Destination::StyleSheet)
+            commitStyle();
+        m_styleOpen = false;
+    }
     m_stack.pop_back();
     closeDestination(closed, m_stack.back());
 }
@@ -272,7 +286,16 @@ void Parser::controlWord(const Token &tok)
         s.destination = Destination::Skip;
         return;
     }
+    if (s.destination == Destination::StyleSheet) {
+        styleWord(kw, tok);
+        return;
+    }
+    keyword(kw, tok);
+}
 
+void Parser::keyword(Keyword kw, const Token &tok)
+{
+    GroupState &s = state();
     const int p = tok.param;
     const bool on = !tok.hasParam || p != 0;
     const Destination dest = s.destination;
@@ -363,6 +386,19 @@ void Parser::controlWord(const Token &tok)
 
     case Keyword::Field:
         m_fieldLink = -1;
+        break;
+
+    case Keyword::StyleSheet:
+        s.destination = Destination::StyleSheet;
+        m_styleSheetDepth = m_stack.size();
+        break;
+    case Keyword::ParagraphStyle:
+        applyStyle(m_paragraphStyles, p, 0);
+        break;
+    case Keyword::CharacterStyle:
+        applyStyle(m_characterStyles, p, 0);
+        break;
+    case Keyword::StyleBasedOn:
         break;
 
     case Keyword::Picture:
@@ -772,6 +808,12 @@ void Parser::route(QStringView text)
                 commitColor();
         }
         break;
+    case Destination::StyleSheet:
+        if (m_styleOpen && text.contains(u';')) {
+            commitStyle();
+            m_styleOpen = false;
+        }
+        break;
     case Destination::LevelText:
         appendBounded(m_levelText, text, MaxNameLength);
         break;
@@ -811,6 +853,95 @@ void Parser::commitColor()
     m_tables.colors.push_back(m_colorGiven ? QColor(m_red, m_green, m_blue) : QColor());
     m_red = m_green = m_blue = 0;
     m_colorGiven = false;
+}
+
+bool Parser::isStyleFormatting(Keyword kw)
+{
+    switch (kw) {
+    case Keyword::F:
+    case Keyword::FontSize:
+    case Keyword::Bold:
+    case Keyword::Italic:
+    case Keyword::Underline:
+    case Keyword::UnderlineDouble:
+    case Keyword::UnderlineDotted:
+    case Keyword::UnderlineDashed:
+    case Keyword::UnderlineDashDot:
+    case Keyword::UnderlineDashDotDot:
+    case Keyword::UnderlineWave:
+    case Keyword::UnderlineNone:
+    case Keyword::Strike:
+    case Keyword::StrikeDouble:
+    case Keyword::ForegroundColor:
+    case Keyword::BackgroundColor:
+    case Keyword::Highlight:
+    case Keyword::Super:
+    case Keyword::Sub:
+    case Keyword::NoSuperSub:
+    case Keyword::Caps:
+    case Keyword::SmallCaps:
+    case Keyword::AlignLeft:
+    case Keyword::AlignCenter:
+    case Keyword::AlignRight:
+    case Keyword::AlignJustify:
+    case Keyword::LeftIndent:
+    case Keyword::RightIndent:
+    case Keyword::FirstIndent:
+    case Keyword::SpaceBefore:
+    case Keyword::SpaceAfter:
+    case Keyword::LineSpacing:
+    case Keyword::LineSpacingMultiple:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Parser::styleWord(Keyword kw, const Token &tok)
+{
+    if (!m_styleOpen)
+        return;
+    switch (kw) {
+    case Keyword::ParagraphStyle:
+    case Keyword::CharacterStyle:
+        m_styleNumber = tok.param;
+        m_styleIsCharacter = kw == Keyword::CharacterStyle;
+        break;
+    case Keyword::StyleBasedOn:
+        m_style.basedOn = tok.param;
+        break;
+    default:
+        if (isStyleFormatting(kw) && m_style.words.size() < MaxStyleWords)
+            m_style.words.push_back({kw, tok.param, tok.hasParam});
+        break;
+    }
+}
+
+void Parser::commitStyle()
+{
+    auto &styles = m_styleIsCharacter ? m_characterStyles : m_paragraphStyles;
+    if (styles.size() < MaxStyles || styles.count(m_styleNumber))
+        styles[m_styleNumber] = std::move(m_style);
+    m_style = StyleDef{};
+}
+
+void Parser::applyStyle(const std::unordered_map<int, StyleDef> &styles, int number, int depth)
+{
+    if (state().destination == Destination::StyleSheet)
+        return;
+    const auto it = styles.find(number);
+    if (it == styles.end())
+        return;
+    // What a style is based on comes first; its own properties override that.
+    if (it->second.basedOn >= 0 && it->second.basedOn != number && depth < MaxStyleDepth)
+        applyStyle(styles, it->second.basedOn, depth + 1);
+    for (const StyleWord &w : it->second.words) {
+        Token tok;
+        tok.kind = Token::Kind::ControlWord;
+        tok.param = w.param;
+        tok.hasParam = w.hasParam;
+        keyword(w.keyword, tok);
+    }
 }
 
 void Parser::pictureBytes(std::string_view hex)

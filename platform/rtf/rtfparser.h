@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,7 @@ private:
     void groupEnd();
     void closeDestination(const GroupState &closed, GroupState &parent);
     void controlWord(const Token &tok);
+    void keyword(Keyword kw, const Token &tok);
     void controlSymbol(char symbol);
     void textBytes(std::string_view bytes);
     void hexByte(std::uint8_t byte);
@@ -57,6 +59,31 @@ private:
     void commitColor();
     void readFieldInstruction();
     void pictureBytes(std::string_view hex);
+
+    // Styles: the formatting words of each, applied by \sN and \csN.
+    struct StyleWord {
+        Keyword keyword;
+        int param;
+        bool hasParam;
+    };
+    struct StyleDef {
+        int basedOn = -1;
+        std::vector<StyleWord> words;
+    };
+    static constexpr std::size_t MaxStyleWords = 64;
+    static constexpr std::size_t MaxStyles = 1024;
+    static constexpr int MaxStyleDepth = 8;
+    static bool isStyleFormatting(Keyword kw);
+    void styleWord(Keyword kw, const Token &tok);
+    void commitStyle();
+    void applyStyle(const std::unordered_map<int, StyleDef> &styles, int number, int depth);
+    std::unordered_map<int, StyleDef> m_paragraphStyles;
+    std::unordered_map<int, StyleDef> m_characterStyles;
+    StyleDef m_style;
+    int m_styleNumber = 0;
+    bool m_styleIsCharacter = false;
+    bool m_styleOpen = false;
+    std::size_t m_styleSheetDepth = 0;
     void endPicture(const GroupState &parent);
 
     QTextDocument &m_doc;

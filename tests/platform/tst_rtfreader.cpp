@@ -288,6 +288,8 @@ private slots:
     void labelsMultiLevelNumbers_data();
     void labelsMultiLevelNumbers();
     void readsMultiLevelFixture();
+    void appliesStyles_data();
+    void appliesStyles();
     void linksFieldResults_data();
     void linksFieldResults();
 
@@ -1084,6 +1086,66 @@ void TestRtfReader::readsMultiLevelFixture()
     QVERIFY(formatOf(*document, QStringLiteral("2.1.")).boolProperty(rtf::listlabel::LabelProperty));
     QVERIFY(document->rootFrame()->frameFormat().property(rtf::listlabel::TablesProperty).toByteArray().startsWith(
         R"({\*\listtable{\list\listtemplateid-1)"));
+}
+
+void TestRtfReader::appliesStyles_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<QTextFormat>("format");
+    QTest::addColumn<int>("alignment"); // of needle's paragraph; 0 when it has none
+
+    const QByteArray sheet = R"({\stylesheet{\ql\fs20\i Normal;}{\s1\sbasedon0\snext0\qc\b\fs32\cf1 Heading;})"
+                             R"({\s2\sbasedon1\i0\sa240 Sub;}{\*\cs5\additive\ul\cf2 Link;})"
+                             R"({\*\ts11\tsrowd\fs40\qr Table;}{\s7\sbasedon8\b A;}{\s8\sbasedon7\strike B;}})";
+    QTextCharFormat normal = sized(10);
+    normal.setFontItalic(true);
+    QTest::newRow("style 0 by \\s0") << doc(sheet + R"(\pard\plain\s0 corpo\par)") << "corpo"
+                                       << QTextFormat(normal) << int(Qt::AlignLeft);
+    QTextCharFormat heading = normal;
+    heading.setFontWeight(QFont::Bold);
+    heading.setFontPointSize(16);
+    heading.setForeground(QColor(Qt::red));
+    QTest::newRow("based on another") << doc(sheet + R"(\pard\plain\s1 Titulo\par)") << "Titulo"
+                                      << QTextFormat(heading) << int(Qt::AlignHCenter);
+    QTextCharFormat sub = heading;
+    sub.clearProperty(QTextFormat::FontItalic);
+    QTest::newRow("two levels of basing") << doc(sheet + R"(\pard\plain\s2 Sub\par)") << "Sub" << QTextFormat(sub)
+                                          << int(Qt::AlignHCenter);
+    QTextCharFormat overridden = heading;
+    overridden.setFontPointSize(11);
+    QTest::newRow("explicit formatting wins") << doc(sheet + R"(\pard\plain\s1\ql\fs22 Menor\par)") << "Menor"
+                                              << QTextFormat(overridden) << int(Qt::AlignLeft);
+    QTextCharFormat link = normal;
+    link.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    link.setForeground(QColor(Qt::blue));
+    QTest::newRow("character style") << doc(sheet + R"(\pard\plain\s0 a {\cs5 ligado} b\par)") << "ligado"
+                                     << QTextFormat(link) << int(Qt::AlignLeft);
+    QTest::newRow("character style ends with its group") << doc(sheet + R"(\pard\plain\s0 a {\cs5 ligado} b\par)")
+                                                         << " b" << QTextFormat(normal) << int(Qt::AlignLeft);
+    QTextCharFormat cycle = bold();
+    cycle.setFontStrikeOut(true);
+    QTest::newRow("styles based on each other") << doc(sheet + R"(\pard\plain\s7 ciclo\par)") << "ciclo"
+                                                << QTextFormat(cycle) << 0;
+    QTest::newRow("undefined style") << doc(sheet + R"(\pard\plain\s99 nada\par)") << "nada"
+                                     << QTextFormat(QTextCharFormat()) << 0;
+    QTest::newRow("no stylesheet") << doc(R"(\pard\plain\s1 nada\par)") << "nada" << QTextFormat(QTextCharFormat())
+                                   << 0;
+}
+
+void TestRtfReader::appliesStyles()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, needle);
+    QFETCH(QTextFormat, format);
+    QFETCH(int, alignment);
+    if (!format.hasProperty(QTextFormat::FontPointSize))
+        format.setProperty(QTextFormat::FontPointSize, 12.0);
+    const auto document = load(data);
+    QVERIFY(sameProperties(formatOf(*document, needle), format, charPropertyIds));
+    const QTextBlock block = document->find(needle).block();
+    const QTextBlockFormat paragraph = block.blockFormat();
+    QCOMPARE(paragraph.hasProperty(QTextFormat::BlockAlignment) ? int(paragraph.alignment()) : 0, alignment);
 }
 
 void TestRtfReader::linksFieldResults_data()
