@@ -545,7 +545,9 @@ void Parser::keyword(Keyword kw, const Token &tok)
 
     case Keyword::ParaNumText:
     case Keyword::ListText:
-        s.destination = Destination::ListText;
+        // A paragraph's number; anywhere but in the text (inside a font or list
+        // table) it is damage.
+        s.destination = inText ? Destination::ListText : Destination::Skip;
         break;
     case Keyword::ParaNum:
         s.destination = Destination::ParaNum;

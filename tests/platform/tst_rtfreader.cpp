@@ -851,6 +851,7 @@ void TestRtfReader::skipsContentThatIsNotText_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("text");
 
+    QTest::newRow("list text inside a list table") << doc(R"({\*\listtable{\list{\listtext x\tab}\listid1}}a)") << "a";
     QTest::newRow("picture without a format") << doc(R"(a{\pict\picw10\pich10 89504e470d0a1a0a}b)") << "ab";
     QTest::newRow("picture without data") << doc(R"(a{\pict\pngblip\picw10\pich10 }b)") << "ab";
     QTest::newRow("picture of a list level") << doc(R"(a{\*\listpicture{\pict\pngblip 89504e47}}b)") << "ab";
