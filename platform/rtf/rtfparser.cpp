@@ -191,7 +191,7 @@ void Parser::run()
         m_builder.endParagraph(s.para, s.chars, m_lists.resolve(s.para));
     }
     m_builder.finish();
-    if (!m_listTablesText.empty()) {
+    if (!m_listTablesText.empty() && !m_listTablesDamaged) {
         // Kept for the writer, so that lists it cannot express keep their definitions.
         QTextFrameFormat root = m_doc.rootFrame()->frameFormat();
         root.setProperty(listlabel::TablesProperty,
@@ -249,7 +249,7 @@ void Parser::closeDestination(const GroupState &closed, GroupState &parent)
     switch (closed.destination) {
     case Destination::ListTable:
     case Destination::ListOverrideTable:
-        if (m_listTableStart && *m_listTableStart < m_tokenizer.position())
+        if (m_listTableStart && *m_listTableStart < m_tokenizer.position() && !m_listTablesDamaged)
             m_listTablesText.append(m_input.substr(*m_listTableStart, m_tokenizer.position() - *m_listTableStart));
         m_listTableStart.reset();
         break;
@@ -293,9 +293,37 @@ void Parser::controlWord(const Token &tok)
     keyword(kw, tok);
 }
 
+// Whether a list table that holds this word would do more than define lists when
+// read again elsewhere: change the document's tables or code page, or make text.
+bool reachesOutsideLists(Keyword kw)
+{
+    switch (kw) {
+    case Keyword::ListTable:
+    case Keyword::ListOverrideTable:
+    case Keyword::LevelText:
+    case Keyword::SkippedDestination:
+        return false;
+    case Keyword::Ansi:
+    case Keyword::Mac:
+    case Keyword::Pc:
+    case Keyword::Pca:
+    case Keyword::AnsiCpg:
+    case Keyword::Deff:
+    case Keyword::RowDefaults:
+    case Keyword::RowLeft:
+    case Keyword::CellRight:
+    case Keyword::Field:
+        return true;
+    default:
+        return isDestinationKeyword(kw);
+    }
+}
+
 void Parser::keyword(Keyword kw, const Token &tok)
 {
     GroupState &s = state();
+    if (m_listTableStart && reachesOutsideLists(kw))
+        m_listTablesDamaged = true; // not kept: written back it would do all that again
     const int p = tok.param;
     const bool on = !tok.hasParam || p != 0;
     const Destination dest = s.destination;

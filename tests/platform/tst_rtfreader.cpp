@@ -290,6 +290,8 @@ private slots:
     void readsMultiLevelFixture();
     void appliesStyles_data();
     void appliesStyles();
+    void keepsOnlyCleanListTables_data();
+    void keepsOnlyCleanListTables();
     void linksFieldResults_data();
     void linksFieldResults();
 
@@ -1147,6 +1149,38 @@ void TestRtfReader::appliesStyles()
     const QTextBlock block = document->find(needle).block();
     const QTextBlockFormat paragraph = block.blockFormat();
     QCOMPARE(paragraph.hasProperty(QTextFormat::BlockAlignment) ? int(paragraph.alignment()) : 0, alignment);
+}
+
+void TestRtfReader::keepsOnlyCleanListTables_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("kept");
+
+    const QByteArray list = R"({\list{\listlevel\levelnfc0{\leveltext\'02\'00.;}{\levelnumbers\'01;}}\listid5})";
+    const QByteArray override = R"({\*\listoverridetable{\listoverride\listid5\ls3}})";
+    QTest::newRow("Word's tables") << doc(R"({\*\listtable)" + list + "}" + override + R"(\pard\ls3 a\par)") << true;
+    QTest::newRow("holding a colour table")
+        << doc(R"({\*\listtable)" + list + R"({\colortbl;\red1\green2\blue3;}})" + override + R"(\pard\ls3 a\par)")
+        << false;
+    QTest::newRow("changing the code page")
+        << doc(R"({\*\listtable\ansicpg1251)" + list + "}" + override + R"(\pard\ls3 a\par)") << false;
+    QTest::newRow("a second table damaged")
+        << doc(R"({\*\listtable)" + list + "}" + override + R"({\*\listtable{\list{\fonttbl{\f9 X;}}\listid6}})" +
+               R"(\pard\ls3 a\par)")
+        << false;
+}
+
+void TestRtfReader::keepsOnlyCleanListTables()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, kept);
+    const auto document = load(data);
+    const QByteArray tables = document->rootFrame()->frameFormat().property(rtf::listlabel::TablesProperty).toByteArray();
+    QCOMPARE(!tables.isEmpty(), kept);
+    if (kept)
+        QVERIFY2(tables.startsWith(R"({\*\listtable{\list{)") && tables.endsWith(R"(\ls3}})"), tables.constData());
+    // The lists themselves are read either way.
+    QVERIFY(document->begin().textList());
 }
 
 void TestRtfReader::linksFieldResults_data()
