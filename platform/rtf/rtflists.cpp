@@ -279,11 +279,13 @@ std::optional<ResolvedList> ListTables::resolve(const ParaState &para)
         for (int l = level + 1; l < MaxLevels; ++l)
             numbers[std::size_t(l)] = l < int(list.levels.size()) ? list.levels[std::size_t(l)].startAt - 1 : 0;
 
-        // The list remembers where it came from, for the writer.
-        format->setProperty(listlabel::StyleProperty, para.listStyle);
-        format->setProperty(listlabel::LevelProperty, level);
         ResolvedList resolved{*format, false, para.listStyle, level, QString()};
-        resolved.label = multiLevelLabel(list, level, numbers);
+        if (m_origins) {
+            // The list remembers where it came from, for the writer.
+            resolved.format.setProperty(listlabel::StyleProperty, para.listStyle);
+            resolved.format.setProperty(listlabel::LevelProperty, level);
+            resolved.label = multiLevelLabel(list, level, numbers);
+        }
         return resolved;
     }
     if (para.paraNum >= 0 && std::size_t(para.paraNum) < m_paraNums.size()) {

@@ -82,6 +82,10 @@ public:
     void setOverrideStyle(int ls);
     // old-style numbering; returns the index paragraphs refer to
     int addParaNum(const ParaNumDef &def);
+    // From now on lists are read without what ties them to the list tables: no
+    // \lsN kept on them, no multi-level labels (for list tables that cannot be
+    // written back as they were).
+    void forgetOrigins() { m_origins = false; }
 
     // The list of a paragraph, or nothing when it is not a list item (or refers to
     // a list the document does not define).
@@ -103,6 +107,7 @@ private:
     // The last number given at each level of each \lsN, for labels that show
     // outer levels' numbers.
     QHash<int, std::array<int, MaxLevels>> m_counters;
+    bool m_origins = true;
 };
 
 // The QTextList style for a bullet character of a list definition.

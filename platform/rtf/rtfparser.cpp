@@ -191,7 +191,7 @@ void Parser::run()
         m_builder.endParagraph(s.para, s.chars, m_lists.resolve(s.para));
     }
     m_builder.finish();
-    if (!m_listTablesText.empty() && !m_listTablesDamaged) {
+    if (!m_listTablesText.empty()) {
         // Kept for the writer, so that lists it cannot express keep their definitions.
         QTextFrameFormat root = m_doc.rootFrame()->frameFormat();
         root.setProperty(listlabel::TablesProperty,
@@ -323,7 +323,7 @@ void Parser::keyword(Keyword kw, const Token &tok)
 {
     GroupState &s = state();
     if (m_listTableStart && reachesOutsideLists(kw))
-        m_listTablesDamaged = true; // not kept: written back it would do all that again
+        listTablesDamaged(); // written back, it would do all that again
     const int p = tok.param;
     const bool on = !tok.hasParam || p != 0;
     const Destination dest = s.destination;
@@ -625,8 +625,13 @@ void Parser::keyword(Keyword kw, const Token &tok)
 
     case Keyword::ListTable:
     case Keyword::ListOverrideTable:
-        if (dest != Destination::ListTable && dest != Destination::ListOverrideTable)
+        if (dest != Destination::ListTable && dest != Destination::ListOverrideTable) {
             m_listTableStart = m_groupStart; // kept as written, see closeDestination()
+            // Written back, tables are put before the text: ones in its midst, which
+            // only apply to what follows them, cannot be.
+            if (m_bodyStarted)
+                listTablesDamaged();
+        }
         s.destination = kw == Keyword::ListTable ? Destination::ListTable : Destination::ListOverrideTable;
         break;
     case Keyword::List:
@@ -817,6 +822,7 @@ void Parser::route(QStringView text)
     GroupState &s = m_stack.back();
     switch (s.destination) {
     case Destination::Text:
+        m_bodyStarted = true;
         if (!s.chars.hidden)
             m_builder.appendText(text, s.chars);
         break;
@@ -861,8 +867,17 @@ void Parser::route(QStringView text)
     }
 }
 
+void Parser::listTablesDamaged()
+{
+    // Tables kept so far are written back, since what was read before is tied to
+    // them; from here on nothing is.
+    m_listTablesDamaged = true;
+    m_lists.forgetOrigins();
+}
+
 void Parser::endParagraph()
 {
+    m_bodyStarted = true;
     const GroupState &s = m_stack.back();
     m_builder.endParagraph(s.para, s.chars, m_lists.resolve(s.para));
 }

@@ -91,7 +91,9 @@ private:
     std::size_t m_groupStart = 0;                 // where the last group opened
     std::optional<std::size_t> m_listTableStart; // where the list table being read opened
     std::string m_listTablesText;                 // the list tables as written
-    bool m_listTablesDamaged = false;             // one held more than lists: none is kept
+    bool m_listTablesDamaged = false;             // one could not be kept, nor any after it
+    bool m_bodyStarted = false;                   // text or a paragraph has been read
+    void listTablesDamaged();
     Tokenizer m_tokenizer;
     DocumentTables m_tables;
     ListTables m_lists;

@@ -1164,10 +1164,12 @@ void TestRtfReader::keepsOnlyCleanListTables_data()
         << false;
     QTest::newRow("changing the code page")
         << doc(R"({\*\listtable\ansicpg1251)" + list + "}" + override + R"(\pard\ls3 a\par)") << false;
-    QTest::newRow("a second table damaged")
+    QTest::newRow("a second table damaged keeps the first")
         << doc(R"({\*\listtable)" + list + "}" + override + R"({\*\listtable{\list{\fonttbl{\f9 X;}}\listid6}})" +
                R"(\pard\ls3 a\par)")
-        << false;
+        << true;
+    QTest::newRow("tables in the midst of the text")
+        << doc(R"(x\par{\*\listtable)" + list + "}" + override + R"(\pard\ls3 a\par)") << false;
 }
 
 void TestRtfReader::keepsOnlyCleanListTables()
@@ -1180,7 +1182,7 @@ void TestRtfReader::keepsOnlyCleanListTables()
     if (kept)
         QVERIFY2(tables.startsWith(R"({\*\listtable{\list{)") && tables.endsWith(R"(\ls3}})"), tables.constData());
     // The lists themselves are read either way.
-    QVERIFY(document->begin().textList());
+    QVERIFY(document->lastBlock().textList());
 }
 
 void TestRtfReader::linksFieldResults_data()
