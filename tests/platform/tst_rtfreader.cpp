@@ -288,6 +288,7 @@ private slots:
     void labelsMultiLevelNumbers_data();
     void labelsMultiLevelNumbers();
     void readsMultiLevelFixture();
+    void readsLibreOfficeTablesAndLabels();
     void appliesStyles_data();
     void appliesStyles();
     void keepsOnlyCleanListTables_data();
@@ -1183,6 +1184,21 @@ void TestRtfReader::keepsOnlyCleanListTables()
         QVERIFY2(tables.startsWith(R"({\*\listtable{\list{)") && tables.endsWith(R"(\ls3}})"), tables.constData());
     // The lists themselves are read either way.
     QVERIFY(document->lastBlock().textList());
+}
+
+void TestRtfReader::readsLibreOfficeTablesAndLabels()
+{
+    // Written by LibreOffice 7.4 from documents it read from our writer.
+    const auto labels = load(fixture(QStringLiteral("libreoffice-multilevel.rtf")));
+    QCOMPARE(blockTexts(*labels), (QStringList{"Planejar", "1.1.\tEscopo", "1.2.\tPrazo", "1.2.a)\tDetalhe",
+                                               "Executar", "2.1.\tTestes", "Fim"}));
+    QCOMPARE(labels->findBlockByNumber(4).textList()->itemText(labels->findBlockByNumber(4)), QStringLiteral("2."));
+
+    const auto table = load(fixture(QStringLiteral("libreoffice-table.rtf")));
+    QVERIFY2(layoutOf(*table).contains(QStringLiteral(u"\nTabela:\n[Tarefa|Responsável/Revisão|Maria]\n")),
+             qPrintable(layoutOf(*table)));
+    QCOMPARE(formatOf(*table, QStringLiteral("Tarefa")).fontWeight(), QFont::Bold);
+    QCOMPARE(formatOf(*table, QStringLiteral("Maria")).fontWeight(), QFont::Normal);
 }
 
 void TestRtfReader::linksFieldResults_data()
