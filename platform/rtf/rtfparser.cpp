@@ -180,6 +180,14 @@ void Parser::run()
         case Token::Kind::End:
             break;
         }
+        // What came before a word in its group: nothing, or only the \* that
+        // marks it ignorable.
+        if (tok.kind == Token::Kind::GroupStart)
+            m_groupLead = GroupLead::Nothing;
+        else if (tok.kind == Token::Kind::ControlSymbol && tok.symbol == '*' && m_groupLead == GroupLead::Nothing)
+            m_groupLead = GroupLead::Star;
+        else
+            m_groupLead = GroupLead::More;
     }
     flushLeadByte();
     if (m_pendingHigh) {
@@ -628,8 +636,9 @@ void Parser::keyword(Keyword kw, const Token &tok)
         if (dest != Destination::ListTable && dest != Destination::ListOverrideTable) {
             m_listTableStart = m_groupStart; // kept as written, see closeDestination()
             // Written back, tables are put before the text: ones in its midst, which
-            // only apply to what follows them, cannot be.
-            if (m_bodyStarted)
+            // only apply to what follows them, cannot be; nor a group holding more
+            // than the table.
+            if (m_bodyStarted || m_groupLead == GroupLead::More)
                 listTablesDamaged();
         }
         s.destination = kw == Keyword::ListTable ? Destination::ListTable : Destination::ListOverrideTable;

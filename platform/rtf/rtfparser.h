@@ -93,6 +93,8 @@ private:
     std::string m_listTablesText;                 // the list tables as written
     bool m_listTablesDamaged = false;             // one could not be kept, nor any after it
     bool m_bodyStarted = false;                   // text or a paragraph has been read
+    enum class GroupLead : std::uint8_t { Nothing, Star, More };
+    GroupLead m_groupLead = GroupLead::More;      // what the current group held before this token
     void listTablesDamaged();
     Tokenizer m_tokenizer;
     DocumentTables m_tables;

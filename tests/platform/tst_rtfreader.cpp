@@ -1169,6 +1169,8 @@ void TestRtfReader::keepsOnlyCleanListTables_data()
         << doc(R"({\*\listtable)" + list + "}" + override + R"({\*\listtable{\list{\fonttbl{\f9 X;}}\listid6}})" +
                R"(\pard\ls3 a\par)")
         << true;
+    QTest::newRow("text before the table in its group")
+        << doc(R"({x\*\listtable)" + list + "}" + override + R"(\pard\ls3 a\par)") << false;
     QTest::newRow("tables in the midst of the text")
         << doc(R"(x\par{\*\listtable)" + list + "}" + override + R"(\pard\ls3 a\par)") << false;
 }
