@@ -338,10 +338,9 @@ void Writer::writeTable(const QTextTable *table)
                 continue; // covered by a spanning cell
             int paragraphs = 0;
             bool lastEmpty = false;
-            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-                const QTextBlock block = it.currentBlock();
-                if (!block.isValid())
-                    continue; // a table inside the cell: its text is not kept apart
+            // A table inside the cell gives its paragraphs to the cell.
+            for (QTextBlock block = m_doc.findBlock(cell.firstPosition());
+                 block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
                 if (paragraphs++ > 0)
                     raw("\\par\r\n");
                 writeParagraph(block, true);

@@ -291,6 +291,7 @@ private slots:
     void writesRunsWithDefaultFont();
     void writesPicturesBack();
     void writesMultiLevelLabels();
+    void flattensNestedTables();
     void writesInsertedPictureAsPng();
     void writesResizedPicture();
 };
@@ -479,6 +480,33 @@ void TestRtfWriter::writesMultiLevelLabels()
     const auto again = read(rtf::write(*document));
     QCOMPARE(again->findBlockByNumber(2).text(), QStringLiteral("1.2.\tNovo"));
     QCOMPARE(again->findBlockByNumber(3).text(), QStringLiteral("1.3.\tPrazo"));
+}
+
+void TestRtfWriter::flattensNestedTables()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextTable *outer = cursor.insertTable(1, 2);
+    QTextCursor cell = outer->cellAt(0, 0).firstCursorPosition();
+    cell.insertText(QStringLiteral("fora"));
+    QTextTable *inner = cell.insertTable(1, 2);
+    inner->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("dentro 1"));
+    inner->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("dentro 2"));
+    outer->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("lado"));
+
+    // RTF's nested tables are flattened when read; the text of one is all kept.
+    const auto again = read(rtf::write(document));
+    QTextCursor at(again.get());
+    at.setPosition(again->find(QStringLiteral("lado")).position());
+    const QTextTable *table = at.currentTable();
+    QVERIFY(table);
+    QCOMPARE(table->columns(), 2);
+    QStringList first;
+    const QTextTableCell cell0 = table->cellAt(0, 0);
+    for (QTextBlock b = again->findBlock(cell0.firstPosition()); b.isValid() && b.position() <= cell0.lastPosition();
+         b = b.next())
+        first << b.text();
+    QCOMPARE(first, (QStringList{"fora", "dentro 1", "dentro 2", ""}));
 }
 
 void TestRtfWriter::writesInsertedPictureAsPng()
