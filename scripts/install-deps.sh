@@ -12,7 +12,8 @@ packages=(
 )
 if [[ "${1:-}" == "--tests" ]]; then
   # The window tests run under a real X server, as a desktop does.
-  packages+=(clang libclang-rt-14-dev xvfb xauth xdotool)
+  # LibreOffice checks that what the RTF writer writes reads the same there, and back.
+  packages+=(clang libclang-rt-14-dev xvfb xauth xdotool libreoffice-writer-nogui)
 fi
 
 missing=()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextImageFormat>
 
 #include <map>
 #include <optional>
@@ -20,35 +21,53 @@ class QTextList;
 
 namespace rtf {
 
+// Appends s to out without the characters that must not reach a QTextDocument as
+// they are: controls other than tab (and, when keepBreaks, the line breaks of plain
+// text), the characters QTextDocument marks its own structure with, non-characters
+// and surrogates without their other half.
+void appendClean(QString &out, QStringView s, bool keepBreaks = false);
+
 // Writes paragraphs into a QTextDocument. A paragraph is collected first and
 // inserted when it ends, because its formatting, and whether it is a list item,
 // is only settled by then; its text goes in as one insertion per run of equal
-// formatting.
+// formatting. Table rows are collected until the table ends, then inserted as one
+// QTextTable.
 class DocumentBuilder
 {
 public:
+    // Tables wider than this keep the extra cells' text in their last column.
+    static constexpr int MaxColumns = 64;
+
     DocumentBuilder(QTextDocument &doc, const DocumentTables &tables);
 
     void appendText(QStringView text, const CharState &format);
+    // A picture: one object character of the given image format.
+    void appendPicture(const QTextImageFormat &picture, const CharState &format);
     // The number or bullet written out as text (\pntext, \listtext); shown only
     // when the paragraph does not turn out to be a list item.
     void appendListText(QStringView text, const CharState &format);
-    // Table cells are separated by a tab in the paragraph of their row.
-    void endCell(const CharState &format)
-    {
-        ++m_pendingCells;
-        m_cellFormat = format;
-    }
     void endParagraph(const ParaState &para, const CharState &mark, const std::optional<ResolvedList> &list);
-    // Ends the last paragraph if it has anything in it.
+    // \cell: the paragraphs since the last cell make a cell of the current row.
+    void endCell(const ParaState &para, const CharState &mark);
+    // \row: the cells since the last row make a row; cellx are the right edges of
+    // its cells in twips, left its left edge (\trleft).
+    void endRow(int left, const std::vector<int> &cellx);
+    // Whether the last paragraph has anything in it.
     bool hasPendingParagraph() const;
+    // At the end of the document: inserts a table still being collected.
+    void finish();
     // Fonts or colours were (re)defined: formats built so far may be stale.
     void tablesChanged() { m_formats.clear(); }
 
 private:
     struct Runs {
+        struct Start {
+            qsizetype position;
+            CharState format;
+            int picture; // index into m_pictures; -1 for text
+        };
         QString text;
-        std::vector<std::pair<qsizetype, CharState>> starts;
+        std::vector<Start> starts;
 
         void append(QStringView s, const CharState &format);
         bool isEmpty() const { return starts.empty(); }
@@ -59,17 +78,36 @@ private:
         }
     };
 
+    struct Paragraph {
+        Runs body;
+        Runs listText;
+        ParaState para;
+        CharState mark;
+        std::optional<ResolvedList> list;
+    };
+    using Cell = std::vector<Paragraph>;
+    struct Row {
+        std::vector<Cell> cells;
+        std::vector<int> widths; // twips
+    };
+
     const QTextCharFormat &charFormat(const CharState &state);
-    void insertRuns(const Runs &runs);
-    void attachToList(const ResolvedList &list);
+    Paragraph takeParagraph(const ParaState &para, const CharState &mark, const std::optional<ResolvedList> &list);
+    // Inserts p at the cursor: into the cursor's block when it is still empty and
+    // unused (the document's first, the one after a table), else into a new block.
+    void insertParagraph(QTextCursor &cursor, const Paragraph &p, bool intoCurrentBlock);
+    void insertRuns(QTextCursor &cursor, const Runs &runs);
+    void attachToList(QTextCursor &cursor, const ResolvedList &list);
+    void insertTable();
 
     QTextCursor m_cursor;
     const DocumentTables &m_tables;
     Runs m_body;
     Runs m_listText;
-    int m_pendingCells = 0;
-    CharState m_cellFormat;
-    bool m_firstBlock = true;
+    bool m_blockUnused = true; // the cursor's block is empty and takes the next paragraph
+    Cell m_cell;
+    std::vector<Row> m_rows;
+    std::vector<QTextImageFormat> m_pictures;
     std::unordered_map<CharState, QTextCharFormat, CharStateHash> m_formats;
     std::optional<std::pair<ParaState, bool>> m_lastBlockKey;
     QTextBlockFormat m_lastBlockFormat;

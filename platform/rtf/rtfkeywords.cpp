@@ -22,8 +22,8 @@ constexpr Entry entries[] = {
 
     // Content that is not part of the text: metadata, styles, pictures, embedded
     // objects and shapes, page furniture, notes, index and TOC entries.
-    {"info", Keyword::SkippedDestination}, {"stylesheet", Keyword::SkippedDestination},
-    {"pict", Keyword::SkippedDestination}, {"shppict", Keyword::SkippedDestination},
+    {"info", Keyword::SkippedDestination}, {"stylesheet", Keyword::StyleSheet},
+    {"s", Keyword::ParagraphStyle}, {"cs", Keyword::CharacterStyle}, {"sbasedon", Keyword::StyleBasedOn},
     {"nonshppict", Keyword::SkippedDestination}, {"object", Keyword::SkippedDestination},
     {"objdata", Keyword::SkippedDestination}, {"shp", Keyword::SkippedDestination},
     {"shpinst", Keyword::SkippedDestination}, {"shptxt", Keyword::SkippedDestination},
@@ -78,6 +78,7 @@ constexpr Entry entries[] = {
     {"li", Keyword::LeftIndent}, {"ri", Keyword::RightIndent}, {"fi", Keyword::FirstIndent},
     {"sb", Keyword::SpaceBefore}, {"sa", Keyword::SpaceAfter}, {"sl", Keyword::LineSpacing},
     {"slmult", Keyword::LineSpacingMultiple}, {"intbl", Keyword::InTable},
+    {"trowd", Keyword::RowDefaults}, {"trleft", Keyword::RowLeft}, {"cellx", Keyword::CellRight},
 
     {"par", Keyword::Par}, {"line", Keyword::Line}, {"tab", Keyword::Tab},
     {"sect", Keyword::Sect}, {"page", Keyword::Page}, {"column", Keyword::Column},
@@ -98,12 +99,21 @@ constexpr Entry entries[] = {
     {"pnlcrm", Keyword::PnLowerRoman}, {"pntxta", Keyword::PnTextAfter},
     {"pntxtb", Keyword::PnTextBefore}, {"pnf", Keyword::PnFont},
 
+    {"pict", Keyword::Picture}, {"shppict", Keyword::ShapePicture},
+    {"pngblip", Keyword::PictureFormat}, {"jpegblip", Keyword::PictureFormat},
+    {"emfblip", Keyword::PictureFormat}, {"wmetafile", Keyword::PictureFormat},
+    {"macpict", Keyword::PictureFormat}, {"pmmetafile", Keyword::PictureFormat},
+    {"dibitmap", Keyword::PictureFormat}, {"wbitmap", Keyword::PictureFormat},
+    {"picw", Keyword::PictureWidth}, {"pich", Keyword::PictureHeight},
+    {"picwgoal", Keyword::PictureGoalWidth}, {"pichgoal", Keyword::PictureGoalHeight},
+    {"picscalex", Keyword::PictureScaleX}, {"picscaley", Keyword::PictureScaleY},
+
     {"listtable", Keyword::ListTable}, {"listoverridetable", Keyword::ListOverrideTable},
     {"list", Keyword::List}, {"listlevel", Keyword::ListLevel}, {"listid", Keyword::ListId},
     {"listoverride", Keyword::ListOverride}, {"ls", Keyword::ListStyle},
     {"ilvl", Keyword::ListLevelIndex}, {"levelnfc", Keyword::LevelNumberFormat},
     {"levelnfcn", Keyword::LevelNumberFormat}, {"leveltext", Keyword::LevelText},
-    {"listtext", Keyword::ListText},
+    {"listtext", Keyword::ListText}, {"levelstartat", Keyword::LevelStartAt},
 };
 
 constexpr std::size_t entryCount = std::size(entries);

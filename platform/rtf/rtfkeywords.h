@@ -24,6 +24,8 @@ enum class Keyword : std::uint16_t {
     // paragraph formatting
     Pard, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent,
     FirstIndent, SpaceBefore, SpaceAfter, LineSpacing, LineSpacingMultiple, InTable,
+    // table rows
+    RowDefaults, RowLeft, CellRight,
     // breaks and symbols
     Par, Line, Tab, Sect, Page, Column, Cell, Row, LeftQuote, RightQuote, LeftDoubleQuote,
     RightDoubleQuote, EnDash, EmDash, Bullet, EnSpace, EmSpace, QuarterEmSpace, ZeroWidthJoiner,
@@ -31,9 +33,14 @@ enum class Keyword : std::uint16_t {
     // old-style paragraph numbering (rich-edit, WordPad, Word 6)
     ParaNumText, ParaNum, PnLevelBullet, PnLevelBody, PnLevelContinue, PnLevel, PnDecimal,
     PnUpperLetter, PnLowerLetter, PnUpperRoman, PnLowerRoman, PnTextAfter, PnTextBefore, PnFont,
+    // styles
+    StyleSheet, ParagraphStyle, CharacterStyle, StyleBasedOn,
+    // pictures
+    Picture, ShapePicture, PictureFormat, PictureWidth, PictureHeight, PictureGoalWidth,
+    PictureGoalHeight, PictureScaleX, PictureScaleY,
     // list tables (Word, LibreOffice)
     ListTable, ListOverrideTable, List, ListLevel, ListId, ListOverride, ListStyle, ListLevelIndex,
-    LevelNumberFormat, LevelText, ListText,
+    LevelNumberFormat, LevelText, ListText, LevelStartAt,
 };
 
 // Looks up a control word by name; Keyword::Unknown when this reader has no use for it.

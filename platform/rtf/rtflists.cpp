@@ -30,6 +30,73 @@ QTextListFormat::Style styleForNfc(int nfc)
     }
 }
 
+// The text of a \leveltext: the characters its first one counts.
+QStringView levelTextBody(const ListLevelDef &level)
+{
+    QStringView text(level.levelText);
+    if (text.isEmpty())
+        return text;
+    const qsizetype count = std::min<qsizetype>(text.front().unicode(), text.size() - 1);
+    return text.sliced(1, count);
+}
+
+QString romanNumber(int n, bool upper)
+{
+    if (n <= 0 || n >= 4000)
+        return QString::number(n);
+    static constexpr std::pair<int, const char *> parts[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
+                                                              {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
+                                                              {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
+                                                              {1, "i"}};
+    QString s;
+    for (const auto &[value, letters] : parts) {
+        while (n >= value) {
+            s += QLatin1StringView(letters);
+            n -= value;
+        }
+    }
+    return upper ? s.toUpper() : s;
+}
+
+QString letterNumber(int n, bool upper)
+{
+    if (n <= 0)
+        return QString::number(n);
+    const QChar letter(char16_t((upper ? u'A' : u'a') + (n - 1) % 26));
+    return QString(std::min((n - 1) / 26 + 1, 64), letter); // a..z, aa..zz, as Word counts
+}
+
+QString numberText(int n, int nfc)
+{
+    switch (nfc) {
+    case NfcUpperRoman: return romanNumber(n, true);
+    case NfcLowerRoman: return romanNumber(n, false);
+    case NfcUpperLetter: return letterNumber(n, true);
+    case NfcLowerLetter: return letterNumber(n, false);
+    default: return QString::number(n);
+    }
+}
+
+// The label of an item of a level whose text shows the numbers of other levels
+// too ("\'04\'00.\'01." is "2.1."); empty for a level that shows one number.
+QString multiLevelLabel(const ListDef &list, int level, const std::array<int, ListTables::MaxLevels> &numbers)
+{
+    const QStringView text = levelTextBody(list.levels[std::size_t(level)]);
+    if (std::count_if(text.begin(), text.end(), isPlaceholder) < 2)
+        return QString();
+    QString label;
+    for (const QChar c : text) {
+        if (!isPlaceholder(c)) {
+            label += c;
+            continue;
+        }
+        const int l = c.unicode();
+        const int nfc = l < int(list.levels.size()) ? list.levels[std::size_t(l)].numberFormat : NfcDecimal;
+        label += numberText(numbers[std::size_t(l)], nfc);
+    }
+    return label;
+}
+
 } // namespace
 
 QTextListFormat::Style bulletStyle(QChar bullet)
@@ -143,6 +210,12 @@ void ListTables::setLevelText(const QString &text)
         level->levelText = text;
 }
 
+void ListTables::setStartAt(int start)
+{
+    if (ListLevelDef *level = currentLevel())
+        level->startAt = std::clamp(start, 0, 32767);
+}
+
 void ListTables::beginOverride()
 {
     m_inOverride = true;
@@ -192,7 +265,28 @@ std::optional<ResolvedList> ListTables::resolve(const ParaState &para)
         std::optional<QTextListFormat> format = listLevelFormat(list.levels[std::size_t(level)], level);
         if (!format)
             return std::nullopt;
-        return ResolvedList{*format, false, para.listStyle, level};
+
+        // Count the item, and start the deeper levels afresh.
+        auto counters = m_counters.find(para.listStyle);
+        if (counters == m_counters.end()) {
+            std::array<int, MaxLevels> fresh;
+            for (int l = 0; l < MaxLevels; ++l)
+                fresh[std::size_t(l)] = l < int(list.levels.size()) ? list.levels[std::size_t(l)].startAt - 1 : 0;
+            counters = m_counters.insert(para.listStyle, fresh);
+        }
+        std::array<int, MaxLevels> &numbers = counters.value();
+        numbers[std::size_t(level)] = std::min(numbers[std::size_t(level)] + 1, 1 << 24);
+        for (int l = level + 1; l < MaxLevels; ++l)
+            numbers[std::size_t(l)] = l < int(list.levels.size()) ? list.levels[std::size_t(l)].startAt - 1 : 0;
+
+        ResolvedList resolved{*format, false, para.listStyle, level, QString()};
+        if (m_origins) {
+            // The list remembers where it came from, for the writer.
+            resolved.format.setProperty(listlabel::StyleProperty, para.listStyle);
+            resolved.format.setProperty(listlabel::LevelProperty, level);
+            resolved.label = multiLevelLabel(list, level, numbers);
+        }
+        return resolved;
     }
     if (para.paraNum >= 0 && std::size_t(para.paraNum) < m_paraNums.size()) {
         const ParaNumDef &def = m_paraNums[std::size_t(para.paraNum)];

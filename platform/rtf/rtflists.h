@@ -7,6 +7,7 @@
 #include <QTextFormat>
 #include <QTextListFormat>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace rtf {
 // frame's format so that those lists keep their definitions when written back.
 namespace listlabel {
 inline constexpr int LabelProperty = QTextFormat::UserProperty + 0x7280; // bool, on the label's characters
-inline constexpr int StyleProperty = LabelProperty + 1;  // int: \lsN, on the block
+inline constexpr int StyleProperty = LabelProperty + 1;  // int: \lsN, on the block (and on lists read from \lsN)
 inline constexpr int LevelProperty = LabelProperty + 2;  // int: \ilvlN, on the block
 inline constexpr int TablesProperty = LabelProperty + 3; // QByteArray: {\*\listtable}{\*\listoverridetable}
 } // namespace listlabel
@@ -28,6 +29,7 @@ inline constexpr int TablesProperty = LabelProperty + 3; // QByteArray: {\*\list
 // One level of a \listtable list.
 struct ListLevelDef {
     int numberFormat = 0; // \levelnfcN
+    int startAt = 1;      // \levelstartatN
     QString levelText;    // \leveltext as read: a length character, then text and level placeholders
 };
 
@@ -57,6 +59,9 @@ struct ResolvedList {
     bool paraNum = false; // from {\*\pn}, else from \lsN
     int chain = 0;        // the \lsN
     int level = 0;
+    // Not empty for a level whose number shows outer levels' numbers too: the
+    // paragraph is then no QTextList item but starts with this label.
+    QString label;
 };
 
 class ListTables
@@ -70,12 +75,17 @@ public:
     void setListId(int id);
     void setNumberFormat(int nfc);
     void setLevelText(const QString &text);
+    void setStartAt(int start);
     // \listoverridetable
     void beginOverride();
     void setOverrideListId(int id);
     void setOverrideStyle(int ls);
     // old-style numbering; returns the index paragraphs refer to
     int addParaNum(const ParaNumDef &def);
+    // From now on lists are read without what ties them to the list tables: no
+    // \lsN kept on them, no multi-level labels (for list tables that cannot be
+    // written back as they were).
+    void forgetOrigins() { m_origins = false; }
 
     // The list of a paragraph, or nothing when it is not a list item (or refers to
     // a list the document does not define).
@@ -94,6 +104,10 @@ private:
     bool m_inOverride = false;
     int m_overrideListId = 0;
     std::optional<int> m_overrideStyle;
+    // The last number given at each level of each \lsN, for labels that show
+    // outer levels' numbers.
+    QHash<int, std::array<int, MaxLevels>> m_counters;
+    bool m_origins = true;
 };
 
 // The QTextList style for a bullet character of a list definition.

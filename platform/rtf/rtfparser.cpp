@@ -1,6 +1,7 @@
 #include "platform/rtf/rtfparser.h"
 
 #include <QTextDocument>
+#include <QTextFrame>
 
 #include <algorithm>
 #include <climits>
@@ -27,6 +28,10 @@ bool isDestinationKeyword(Keyword kw)
     case Keyword::SkippedDestination:
     case Keyword::FieldInstruction:
     case Keyword::FieldResult:
+    case Keyword::Picture:
+    case Keyword::ShapePicture:
+    case Keyword::StyleSheet:
+    case Keyword::CharacterStyle:
     case Keyword::ParaNumText:
     case Keyword::ParaNum:
     case Keyword::PnTextBefore:
@@ -101,7 +106,7 @@ QString hyperlinkTarget(QStringView instruction)
 } // namespace
 
 Parser::Parser(QTextDocument &doc, std::string_view data)
-    : m_tokenizer(data), m_builder(doc, m_tables)
+    : m_doc(doc), m_input(data), m_tokenizer(data), m_builder(doc, m_tables)
 {
     m_stack.reserve(64);
     m_stack.emplace_back();
@@ -160,6 +165,12 @@ void Parser::run()
             controlSymbol(tok.symbol);
             break;
         case Token::Kind::Binary:
+            if (state().destination == Destination::Picture && m_unicodeSkipLeft == 0) {
+                m_ignorableNext = false;
+                m_picture.data.append(tok.text.data(), qsizetype(tok.text.size()));
+                break;
+            }
+            [[fallthrough]];
         case Token::Kind::Ignored:
             m_ignorableNext = false;
             if (m_unicodeSkipLeft > 0)
@@ -169,6 +180,14 @@ void Parser::run()
         case Token::Kind::End:
             break;
         }
+        // What came before a word in its group: nothing, or only the \* that
+        // marks it ignorable.
+        if (tok.kind == Token::Kind::GroupStart)
+            m_groupLead = GroupLead::Nothing;
+        else if (tok.kind == Token::Kind::ControlSymbol && tok.symbol == '*' && m_groupLead == GroupLead::Nothing)
+            m_groupLead = GroupLead::Star;
+        else
+            m_groupLead = GroupLead::More;
     }
     flushLeadByte();
     if (m_pendingHigh) {
@@ -179,15 +198,31 @@ void Parser::run()
         const GroupState &s = m_stack.size() == 1 && m_closedDocument ? *m_closedDocument : m_stack.back();
         m_builder.endParagraph(s.para, s.chars, m_lists.resolve(s.para));
     }
+    m_builder.finish();
+    if (!m_listTablesText.empty()) {
+        // Kept for the writer, so that lists it cannot express keep their definitions.
+        QTextFrameFormat root = m_doc.rootFrame()->frameFormat();
+        root.setProperty(listlabel::TablesProperty,
+                         QByteArray(m_listTablesText.data(), qsizetype(m_listTablesText.size())));
+        m_doc.rootFrame()->setFrameFormat(root);
+    }
 }
 
 void Parser::groupStart()
 {
+    m_groupStart = m_tokenizer.position() - 1;
     if (m_stack.size() >= MaxDepth) {
         ++m_overflowDepth;
         return;
     }
     m_stack.push_back(m_stack.back());
+    if (m_stack.back().destination == Destination::StyleSheet && m_stack.size() == m_styleSheetDepth + 1) {
+        // A style's definition; without \sN or \csN it is paragraph style 0.
+        m_style = StyleDef{};
+        m_styleNumber = 0;
+        m_styleIsCharacter = false;
+        m_styleOpen = true;
+    }
 }
 
 void Parser::groupEnd()
@@ -201,6 +236,11 @@ void Parser::groupEnd()
     if (m_stack.size() == 2)
         m_closedDocument = m_stack.back(); // formats the last paragraph if nothing else ends it
     const GroupState closed = m_stack.back();
+    if (m_styleOpen && m_stack.size() == m_styleSheetDepth + 1) {
+        if (closed.destination == Destination::StyleSheet)
+            commitStyle();
+        m_styleOpen = false;
+    }
     m_stack.pop_back();
     closeDestination(closed, m_stack.back());
 }
@@ -215,6 +255,12 @@ void Parser::closeDestination(const GroupState &closed, GroupState &parent)
     if (closed.destination == parent.destination)
         return;
     switch (closed.destination) {
+    case Destination::ListTable:
+    case Destination::ListOverrideTable:
+        if (m_listTableStart && *m_listTableStart < m_tokenizer.position() && !m_listTablesDamaged)
+            m_listTablesText.append(m_input.substr(*m_listTableStart, m_tokenizer.position() - *m_listTableStart));
+        m_listTableStart.reset();
+        break;
     case Destination::ColorTable:
         if (m_colorGiven)
             commitColor();
@@ -228,6 +274,9 @@ void Parser::closeDestination(const GroupState &closed, GroupState &parent)
         break;
     case Destination::FieldInstruction:
         readFieldInstruction();
+        break;
+    case Destination::Picture:
+        endPicture(parent);
         break;
     default:
         break;
@@ -245,7 +294,44 @@ void Parser::controlWord(const Token &tok)
         s.destination = Destination::Skip;
         return;
     }
+    if (s.destination == Destination::StyleSheet) {
+        styleWord(kw, tok);
+        return;
+    }
+    keyword(kw, tok);
+}
 
+// Whether a list table that holds this word would do more than define lists when
+// read again elsewhere: change the document's tables or code page, or make text.
+bool reachesOutsideLists(Keyword kw)
+{
+    switch (kw) {
+    case Keyword::ListTable:
+    case Keyword::ListOverrideTable:
+    case Keyword::LevelText:
+    case Keyword::SkippedDestination:
+        return false;
+    case Keyword::Ansi:
+    case Keyword::Mac:
+    case Keyword::Pc:
+    case Keyword::Pca:
+    case Keyword::AnsiCpg:
+    case Keyword::Deff:
+    case Keyword::RowDefaults:
+    case Keyword::RowLeft:
+    case Keyword::CellRight:
+    case Keyword::Field:
+        return true;
+    default:
+        return isDestinationKeyword(kw);
+    }
+}
+
+void Parser::keyword(Keyword kw, const Token &tok)
+{
+    GroupState &s = state();
+    if (m_listTableStart && reachesOutsideLists(kw))
+        listTablesDamaged(); // written back, it would do all that again
     const int p = tok.param;
     const bool on = !tok.hasParam || p != 0;
     const Destination dest = s.destination;
@@ -337,6 +423,46 @@ void Parser::controlWord(const Token &tok)
     case Keyword::Field:
         m_fieldLink = -1;
         break;
+
+    case Keyword::StyleSheet:
+        s.destination = Destination::StyleSheet;
+        m_styleSheetDepth = m_stack.size();
+        break;
+    case Keyword::ParagraphStyle:
+        applyStyle(m_paragraphStyles, p, 0);
+        break;
+    case Keyword::CharacterStyle:
+        applyStyle(m_characterStyles, p, 0);
+        break;
+    case Keyword::StyleBasedOn:
+        break;
+
+    case Keyword::Picture:
+        s.destination = Destination::Picture;
+        m_picture = PictureSource{};
+        m_pictureNibble = -1;
+        break;
+    case Keyword::ShapePicture:
+        break; // its {\pict} is the picture shown; the {\nonshppict} after it is skipped
+    case Keyword::PictureFormat:
+        if (dest == Destination::Picture) {
+            m_picture.kind = QByteArray(tok.text.data(), qsizetype(tok.text.size()));
+            if (tok.hasParam)
+                m_picture.kind += QByteArray::number(p);
+        }
+        break;
+    case Keyword::PictureWidth:
+    case Keyword::PictureHeight:
+    case Keyword::PictureGoalWidth:
+    case Keyword::PictureGoalHeight:
+    case Keyword::PictureScaleX:
+    case Keyword::PictureScaleY:
+        if (dest == Destination::Picture) {
+            int *fields[] = {&m_picture.width,     &m_picture.height, &m_picture.goalWidth,
+                             &m_picture.goalHeight, &m_picture.scaleX, &m_picture.scaleY};
+            *fields[int(kw) - int(Keyword::PictureWidth)] = std::clamp(p, 0, 1000000);
+        }
+        break;
     case Keyword::FieldInstruction:
         s.destination = Destination::FieldInstruction;
         m_fieldInstruction.clear();
@@ -417,11 +543,21 @@ void Parser::controlWord(const Token &tok)
         break;
     case Keyword::Row:
         if (inText)
-            endParagraph();
+            m_builder.endRow(m_rowLeft, m_cellRights);
+        s.para.inTable = false; // until the next row's \intbl
         break;
     case Keyword::Cell:
         if (inText)
-            m_builder.endCell(s.chars);
+            m_builder.endCell(s.para, s.chars);
+        break;
+    case Keyword::RowDefaults:
+        m_rowLeft = 0;
+        m_cellRights.clear();
+        break;
+    case Keyword::RowLeft: m_rowLeft = twips(p); break;
+    case Keyword::CellRight:
+        if (m_cellRights.size() < std::size_t(DocumentBuilder::MaxColumns))
+            m_cellRights.push_back(twips(p));
         break;
     case Keyword::Line:
         if (inText)
@@ -445,7 +581,9 @@ void Parser::controlWord(const Token &tok)
 
     case Keyword::ParaNumText:
     case Keyword::ListText:
-        s.destination = Destination::ListText;
+        // A paragraph's number; anywhere but in the text (inside a font or list
+        // table) it is damage.
+        s.destination = inText ? Destination::ListText : Destination::Skip;
         break;
     case Keyword::ParaNum:
         s.destination = Destination::ParaNum;
@@ -493,8 +631,18 @@ void Parser::controlWord(const Token &tok)
     case Keyword::PnFont:
         break;
 
-    case Keyword::ListTable: s.destination = Destination::ListTable; break;
-    case Keyword::ListOverrideTable: s.destination = Destination::ListOverrideTable; break;
+    case Keyword::ListTable:
+    case Keyword::ListOverrideTable:
+        if (dest != Destination::ListTable && dest != Destination::ListOverrideTable) {
+            m_listTableStart = m_groupStart; // kept as written, see closeDestination()
+            // Written back, tables are put before the text: ones in its midst, which
+            // only apply to what follows them, cannot be; nor a group holding more
+            // than the table.
+            if (m_bodyStarted || m_groupLead == GroupLead::More)
+                listTablesDamaged();
+        }
+        s.destination = kw == Keyword::ListTable ? Destination::ListTable : Destination::ListOverrideTable;
+        break;
     case Keyword::List:
         if (dest == Destination::ListTable)
             m_lists.beginList();
@@ -525,6 +673,10 @@ void Parser::controlWord(const Token &tok)
     case Keyword::LevelNumberFormat:
         if (dest == Destination::ListTable)
             m_lists.setNumberFormat(p);
+        break;
+    case Keyword::LevelStartAt:
+        if (dest == Destination::ListTable)
+            m_lists.setStartAt(p);
         break;
     case Keyword::LevelText:
         if (dest == Destination::ListTable) {
@@ -566,6 +718,7 @@ bool Parser::takesText() const
     case Destination::ListOverrideTable:
     case Destination::ParaNum:
     case Destination::UnicodePair:
+    case Destination::Picture:
         return false;
     default:
         return true;
@@ -598,6 +751,10 @@ const CodePage &Parser::codePage()
 
 void Parser::textBytes(std::string_view bytes)
 {
+    if (state().destination == Destination::Picture) {
+        pictureBytes(bytes);
+        return;
+    }
     if (!takesText())
         return;
     const CodePage &cp = codePage();
@@ -674,6 +831,7 @@ void Parser::route(QStringView text)
     GroupState &s = m_stack.back();
     switch (s.destination) {
     case Destination::Text:
+        m_bodyStarted = true;
         if (!s.chars.hidden)
             m_builder.appendText(text, s.chars);
         break;
@@ -695,6 +853,12 @@ void Parser::route(QStringView text)
                 commitColor();
         }
         break;
+    case Destination::StyleSheet:
+        if (m_styleOpen && text.contains(u';')) {
+            commitStyle();
+            m_styleOpen = false;
+        }
+        break;
     case Destination::LevelText:
         appendBounded(m_levelText, text, MaxNameLength);
         break;
@@ -712,8 +876,17 @@ void Parser::route(QStringView text)
     }
 }
 
+void Parser::listTablesDamaged()
+{
+    // Tables kept so far are written back, since what was read before is tied to
+    // them; from here on nothing is.
+    m_listTablesDamaged = true;
+    m_lists.forgetOrigins();
+}
+
 void Parser::endParagraph()
 {
+    m_bodyStarted = true;
     const GroupState &s = m_stack.back();
     m_builder.endParagraph(s.para, s.chars, m_lists.resolve(s.para));
 }
@@ -734,6 +907,129 @@ void Parser::commitColor()
     m_tables.colors.push_back(m_colorGiven ? QColor(m_red, m_green, m_blue) : QColor());
     m_red = m_green = m_blue = 0;
     m_colorGiven = false;
+}
+
+bool Parser::isStyleFormatting(Keyword kw)
+{
+    switch (kw) {
+    case Keyword::F:
+    case Keyword::FontSize:
+    case Keyword::Bold:
+    case Keyword::Italic:
+    case Keyword::Underline:
+    case Keyword::UnderlineDouble:
+    case Keyword::UnderlineDotted:
+    case Keyword::UnderlineDashed:
+    case Keyword::UnderlineDashDot:
+    case Keyword::UnderlineDashDotDot:
+    case Keyword::UnderlineWave:
+    case Keyword::UnderlineNone:
+    case Keyword::Strike:
+    case Keyword::StrikeDouble:
+    case Keyword::ForegroundColor:
+    case Keyword::BackgroundColor:
+    case Keyword::Highlight:
+    case Keyword::Super:
+    case Keyword::Sub:
+    case Keyword::NoSuperSub:
+    case Keyword::Caps:
+    case Keyword::SmallCaps:
+    case Keyword::AlignLeft:
+    case Keyword::AlignCenter:
+    case Keyword::AlignRight:
+    case Keyword::AlignJustify:
+    case Keyword::LeftIndent:
+    case Keyword::RightIndent:
+    case Keyword::FirstIndent:
+    case Keyword::SpaceBefore:
+    case Keyword::SpaceAfter:
+    case Keyword::LineSpacing:
+    case Keyword::LineSpacingMultiple:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Parser::styleWord(Keyword kw, const Token &tok)
+{
+    if (!m_styleOpen)
+        return;
+    switch (kw) {
+    case Keyword::ParagraphStyle:
+    case Keyword::CharacterStyle:
+        m_styleNumber = tok.param;
+        m_styleIsCharacter = kw == Keyword::CharacterStyle;
+        break;
+    case Keyword::StyleBasedOn:
+        m_style.basedOn = tok.param;
+        break;
+    default:
+        if (isStyleFormatting(kw) && m_style.words.size() < MaxStyleWords)
+            m_style.words.push_back({kw, tok.param, tok.hasParam});
+        break;
+    }
+}
+
+void Parser::commitStyle()
+{
+    auto &styles = m_styleIsCharacter ? m_characterStyles : m_paragraphStyles;
+    if (styles.size() < MaxStyles || styles.count(m_styleNumber))
+        styles[m_styleNumber] = std::move(m_style);
+    m_style = StyleDef{};
+}
+
+void Parser::applyStyle(const std::unordered_map<int, StyleDef> &styles, int number, int depth)
+{
+    if (state().destination == Destination::StyleSheet)
+        return;
+    const auto it = styles.find(number);
+    if (it == styles.end())
+        return;
+    // What a style is based on comes first; its own properties override that.
+    if (it->second.basedOn >= 0 && it->second.basedOn != number && depth < MaxStyleDepth)
+        applyStyle(styles, it->second.basedOn, depth + 1);
+    for (const StyleWord &w : it->second.words) {
+        Token tok;
+        tok.kind = Token::Kind::ControlWord;
+        tok.param = w.param;
+        tok.hasParam = w.hasParam;
+        keyword(w.keyword, tok);
+    }
+}
+
+void Parser::pictureBytes(std::string_view hex)
+{
+    for (const char c : hex) {
+        int v;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else
+            continue; // blanks between the digits
+        if (m_pictureNibble < 0) {
+            m_pictureNibble = v;
+        } else {
+            m_picture.data.append(char(m_pictureNibble << 4 | v));
+            m_pictureNibble = -1;
+        }
+    }
+}
+
+void Parser::endPicture(const GroupState &parent)
+{
+    // Only pictures of the text are shown; a picture without a known format or
+    // without data is nothing to keep.
+    if (parent.destination != Destination::Text || parent.chars.hidden || m_picture.kind.isEmpty() ||
+        m_picture.data.isEmpty()) {
+        m_picture = PictureSource{};
+        return;
+    }
+    m_builder.appendPicture(makePicture(m_doc, m_picture, ++m_pictures), parent.chars);
+    m_picture = PictureSource{};
 }
 
 void Parser::readFieldInstruction()

@@ -4,6 +4,7 @@
 #include "platform/rtf/rtfdocumentbuilder.h"
 #include "platform/rtf/rtfkeywords.h"
 #include "platform/rtf/rtflists.h"
+#include "platform/rtf/rtfpictureimage.h"
 #include "platform/rtf/rtfstate.h"
 #include "platform/rtf/rtftables.h"
 #include "platform/rtf/rtftokenizer.h"
@@ -11,6 +12,8 @@
 #include <QString>
 
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +41,7 @@ private:
     void groupEnd();
     void closeDestination(const GroupState &closed, GroupState &parent);
     void controlWord(const Token &tok);
+    void keyword(Keyword kw, const Token &tok);
     void controlSymbol(char symbol);
     void textBytes(std::string_view bytes);
     void hexByte(std::uint8_t byte);
@@ -54,7 +58,44 @@ private:
     void commitFont();
     void commitColor();
     void readFieldInstruction();
+    void pictureBytes(std::string_view hex);
 
+    // Styles: the formatting words of each, applied by \sN and \csN.
+    struct StyleWord {
+        Keyword keyword;
+        int param;
+        bool hasParam;
+    };
+    struct StyleDef {
+        int basedOn = -1;
+        std::vector<StyleWord> words;
+    };
+    static constexpr std::size_t MaxStyleWords = 64;
+    static constexpr std::size_t MaxStyles = 1024;
+    static constexpr int MaxStyleDepth = 8;
+    static bool isStyleFormatting(Keyword kw);
+    void styleWord(Keyword kw, const Token &tok);
+    void commitStyle();
+    void applyStyle(const std::unordered_map<int, StyleDef> &styles, int number, int depth);
+    std::unordered_map<int, StyleDef> m_paragraphStyles;
+    std::unordered_map<int, StyleDef> m_characterStyles;
+    StyleDef m_style;
+    int m_styleNumber = 0;
+    bool m_styleIsCharacter = false;
+    bool m_styleOpen = false;
+    std::size_t m_styleSheetDepth = 0;
+    void endPicture(const GroupState &parent);
+
+    QTextDocument &m_doc;
+    std::string_view m_input;
+    std::size_t m_groupStart = 0;                 // where the last group opened
+    std::optional<std::size_t> m_listTableStart; // where the list table being read opened
+    std::string m_listTablesText;                 // the list tables as written
+    bool m_listTablesDamaged = false;             // one could not be kept, nor any after it
+    bool m_bodyStarted = false;                   // text or a paragraph has been read
+    enum class GroupLead : std::uint8_t { Nothing, Star, More };
+    GroupLead m_groupLead = GroupLead::More;      // what the current group held before this token
+    void listTablesDamaged();
     Tokenizer m_tokenizer;
     DocumentTables m_tables;
     ListTables m_lists;
@@ -85,6 +126,15 @@ private:
     QString m_levelText;
     QString m_fieldInstruction;
     int m_fieldLink = -1;
+
+    // the picture being read
+    PictureSource m_picture;
+    int m_pictureNibble = -1; // the first hex digit of a byte
+    int m_pictures = 0;
+
+    // the row being defined: \trleft and the \cellx of its cells
+    int m_rowLeft = 0;
+    std::vector<int> m_cellRights;
 };
 
 } // namespace rtf

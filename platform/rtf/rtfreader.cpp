@@ -1,6 +1,7 @@
 #include "platform/rtf/rtfreader.h"
 
 #include "platform/rtf/rtfcodepage.h"
+#include "platform/rtf/rtfdocumentbuilder.h"
 #include "platform/rtf/rtfparser.h"
 
 #include <QStringDecoder>
@@ -33,11 +34,15 @@ QString plainText(std::string_view data)
         data.remove_prefix(Utf8Bom.size());
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8(QByteArrayView(data.data(), qsizetype(data.size())));
-    if (!utf8.hasError())
-        return text;
-    text.resize(0);
-    CodePage::get(1252).appendSingleBytes(text, data);
-    return text;
+    if (utf8.hasError()) {
+        text.resize(0);
+        CodePage::get(1252).appendSingleBytes(text, data);
+    }
+    // The same characters as from RTF: no controls but tabs and line breaks.
+    QString clean;
+    clean.reserve(text.size());
+    appendClean(clean, text, true);
+    return clean;
 }
 
 // Restores what loading changes on the document, however loading ends.

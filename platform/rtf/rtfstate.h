@@ -21,6 +21,8 @@ enum class Destination : std::uint8_t {
     LevelText,
     FieldInstruction,
     UnicodePair,      // \upr: its first part repeats the \ud part in ANSI
+    Picture,          // {\pict}: hexadecimal or \bin data
+    StyleSheet,       // {\stylesheet}: each group in it defines a style
 };
 
 enum class Underline : std::uint8_t { None, Single, Dotted, Dashed, DashDot, DashDotDot, Wave };

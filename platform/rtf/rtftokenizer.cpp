@@ -146,6 +146,7 @@ void Tokenizer::readControl(Token &tok)
         // Binary data follows; its length can never reach past the input.
         const std::size_t remaining = size - m_pos;
         const std::size_t length = tok.param > 0 ? std::min<std::size_t>(std::size_t(tok.param), remaining) : 0;
+        tok.text = m_data.substr(m_pos, length);
         m_pos += length;
         tok.kind = Token::Kind::Binary;
     }

@@ -17,7 +17,7 @@ struct Token {
         ControlSymbol, // symbol holds the character after the backslash
         Text,          // a run of plain bytes, never containing \ { } CR LF NUL
         HexByte,       // \'hh, value in byte
-        Binary,        // the data skipped after \binN
+        Binary,        // the data after \binN, in text
         Ignored,       // an escape that could not be read (overlong word, bad \')
     };
 
@@ -41,6 +41,8 @@ public:
 
     // Fills tok with the next token; returns false (and Kind::End) at the end.
     bool next(Token &tok);
+    // How many bytes of the input have been read.
+    std::size_t position() const { return m_pos; }
 
 private:
     void readControl(Token &tok);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace rtf {
@@ -168,6 +169,7 @@ private:
     bool m_beforeLinkKnown = false;
     QString m_link;
     int m_pictures = 0;
+    bool m_listTables = false; // the document keeps the list tables it was read with
 };
 
 const FormatInfo &Writer::info(const QTextFragment &fragment)
@@ -253,6 +255,7 @@ QByteArray Writer::run()
 {
     // Text usually takes a little more room as RTF than it has characters.
     m_out.reserve(qsizetype(m_doc.characterCount()) * 2 + 1024);
+    m_listTables = m_doc.rootFrame()->frameFormat().hasProperty(listlabel::TablesProperty);
     collect(m_doc.rootFrame());
 
     QByteArray body;
@@ -333,18 +336,22 @@ void Writer::writeTable(const QTextTable *table)
             const QTextTableCell cell = table->cellAt(r, c);
             if (cell.row() != r || cell.column() != c)
                 continue; // covered by a spanning cell
-            bool first = true;
-            for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-                const QTextBlock block = it.currentBlock();
-                if (!block.isValid())
-                    continue; // a table inside the cell: its text is not kept apart
-                if (!first)
+            int paragraphs = 0;
+            bool lastEmpty = false;
+            // A table inside the cell gives its paragraphs to the cell.
+            for (QTextBlock block = m_doc.findBlock(cell.firstPosition());
+                 block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+                if (paragraphs++ > 0)
                     raw("\\par\r\n");
-                first = false;
                 writeParagraph(block, true);
+                lastEmpty = block.length() <= 1;
             }
             if (m_inLink)
                 closeLink();
+            // An empty last paragraph after others is ended by \par, as a \par
+            // right before \cell ends no paragraph of its own.
+            if (paragraphs > 1 && lastEmpty)
+                word("\\par");
             word("\\cell");
         }
         word("\\row");
@@ -652,7 +659,17 @@ void Writer::writeParagraphProperties(const QTextBlock &block)
 {
     const QTextBlockFormat format = block.blockFormat();
     const QTextList *list = block.textList();
-    if (list) {
+    if (list && m_listTables && list->format().hasProperty(listlabel::StyleProperty)) {
+        // A list of the document's list table goes back to it.
+        const QTextListFormat listFormat = list->format();
+        word("\\ls", listFormat.intProperty(listlabel::StyleProperty));
+        word("\\ilvl", listFormat.intProperty(listlabel::LevelProperty));
+        raw("{\\listtext ");
+        writeText(list->itemText(block));
+        raw("\\tab}");
+        word("\\fi-360");
+        word("\\li", 720 * std::clamp(listFormat.indent(), 1, ListTables::MaxLevels));
+    } else if (list) {
         writeListNumber(block, list);
     } else if (format.hasProperty(listlabel::StyleProperty)) {
         word("\\ls", format.intProperty(listlabel::StyleProperty));
@@ -715,17 +732,26 @@ void Writer::writeParagraph(const QTextBlock &block, bool inTable)
     if (block.blockFormat().hasProperty(listlabel::StyleProperty)) {
         // The label of a multi-level list goes out as the paragraph's {\listtext}.
         QString label;
+        std::optional<RunState> labelRun;
         for (; !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (!info(fragment).label)
+            const FormatInfo &fi = info(fragment);
+            if (!fi.label)
                 break;
+            if (!labelRun)
+                labelRun = fi.run;
             label += fragment.text();
         }
         if (label.endsWith(u'\t'))
             label.chop(1);
-        raw("{\\listtext ");
+        const RunState outside = m_current;
+        raw("{\\listtext");
+        m_space = true;
+        if (labelRun && !(*labelRun == m_current))
+            writeRun(*labelRun);
         writeText(label);
         raw("\\tab}");
+        m_current = outside; // the group's formatting ends with it
     }
     for (; !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();

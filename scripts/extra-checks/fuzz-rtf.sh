@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the RTF reader's libFuzzer target with AddressSanitizer and UBSan, seeds
-# it with the sample documents and fuzzes for a bounded time. Exits non-zero when
-# the fuzzer finds a crash, a leak, a timeout or excessive memory use.
+# Builds the libFuzzer target of the RTF reader and writer with AddressSanitizer
+# and UBSan, seeds it with the sample documents and fuzzes for a bounded time.
+# Exits non-zero when the fuzzer finds a crash, a leak, a timeout, excessive
+# memory use, or a document that written and read again is no longer the same.
 # Usage: fuzz-rtf.sh BUILD_DIR
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -68,6 +69,23 @@ cat >"$out/rtf.dict" <<'DICT'
 "\\row"
 "\\intbl"
 "{\\pict"
+"\\pngblip"
+"\\jpegblip"
+"\\wmetafile8"
+"\\emfblip"
+"\\picwgoal300"
+"\\pichgoal150"
+"\\picscalex50"
+"{\\*\\shppict"
+"{\\nonshppict"
+"\\trowd\\cellx1000"
+"\\trleft-108"
+"{\\stylesheet"
+"\\s1"
+"\\sbasedon0"
+"{\\*\\cs2"
+"{\\leveltext\\'04\\'00.\\'01.;}"
+"\\sect"
 "\\bin4 "
 "{\\upr"
 "{\\*\\ud"

@@ -212,8 +212,15 @@ inline QString firstDifference(const QTextDocument &a, const QTextDocument &b)
             return QStringLiteral("block %1: text \"%2\" and \"%3\"").arg(n).arg(x.text(), y.text());
         const QString fx = detail::describe(x, a);
         const QString fy = detail::describe(y, b);
-        // Tables are compared by cell, not by where they start.
-        const auto strip = [](QString s) { return s.remove(QRegularExpression(QStringLiteral(" at \\d+"))); };
+        // Tables are compared by cell, not by where they start; a table without
+        // column widths gets some when written.
+        static const QRegularExpression start(QStringLiteral(" at \\d+"));
+        static const QRegularExpression widths(QStringLiteral(" w\\d+"));
+        const bool bothSized = fx.contains(widths) == fy.contains(widths);
+        const auto strip = [&](QString s) {
+            s.remove(start);
+            return bothSized ? s : s.remove(widths);
+        };
         if (strip(fx) != strip(fy))
             return QStringLiteral("block %1 \"%2\": %3 and %4").arg(n).arg(x.text(), fx, fy);
         const auto rx = detail::runs(x, a);

@@ -1,10 +1,14 @@
+#include "platform/rtf/rtflists.h"
+#include "platform/rtf/rtfpictures.h"
 #include "platform/rtf/rtfreader.h"
 
 #include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
+#include <QTextTable>
 #include <QtTest>
 
 #include <memory>
@@ -77,6 +81,50 @@ QStringList blockTexts(const QTextDocument &document)
 QString textOf(const QTextDocument &document)
 {
     return blockTexts(document).join(u'\n');
+}
+
+// The document's paragraphs one a line, a table as [cells|of a row/next row], the
+// paragraphs of a cell joined by a pilcrow.
+QString layoutOf(const QTextDocument &document)
+{
+    QStringList items;
+    for (QTextFrame::iterator it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        const auto *table = qobject_cast<QTextTable *>(it.currentFrame());
+        if (!table) {
+            items << it.currentBlock().text();
+            continue;
+        }
+        QStringList rows;
+        for (int r = 0; r < table->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < table->columns(); ++c) {
+                QStringList paragraphs;
+                const QTextTableCell cell = table->cellAt(r, c);
+                for (QTextFrame::iterator p = cell.begin(); !p.atEnd(); ++p)
+                    paragraphs << p.currentBlock().text();
+                cells << paragraphs.join(u'\u00b6');
+            }
+            rows << cells.join(u'|');
+        }
+        items << u'[' + rows.join(u'/') + u']';
+    }
+    return items.join(u'\n');
+}
+
+// The pictures of the document, in order.
+QList<QTextImageFormat> picturesOf(const QTextDocument &document)
+{
+    QList<QTextImageFormat> pictures;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat()) {
+                for (qsizetype i = 0; i < it.fragment().text().size(); ++i)
+                    pictures << format.toImageFormat();
+            }
+        }
+    }
+    return pictures;
 }
 
 QByteArray fixture(const QString &name)
@@ -227,10 +275,24 @@ private slots:
     void formatsParagraphs();
     void breaksParagraphs_data();
     void breaksParagraphs();
+    void buildsTables_data();
+    void buildsTables();
+    void tableColumnWidths();
+    void readsPictures_data();
+    void readsPictures();
+    void readsPictureFixture();
     void skipsContentThatIsNotText_data();
     void skipsContentThatIsNotText();
     void buildsLists_data();
     void buildsLists();
+    void labelsMultiLevelNumbers_data();
+    void labelsMultiLevelNumbers();
+    void readsMultiLevelFixture();
+    void readsLibreOfficeTablesAndLabels();
+    void appliesStyles_data();
+    void appliesStyles();
+    void keepsOnlyCleanListTables_data();
+    void keepsOnlyCleanListTables();
     void linksFieldResults_data();
     void linksFieldResults();
 
@@ -638,21 +700,6 @@ void TestRtfReader::breaksParagraphs_data()
     QTest::newRow("\\sect after \\par adds none") << doc(R"(a\par\sect b\par)") << QStringList{"a", "b"};
     QTest::newRow("\\sect after an empty paragraph") << doc(R"(a\par\par\sect\sectd b\par)")
                                                     << QStringList{"a", "", "b"};
-    QTest::newRow("table row") << doc(R"(\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row)")
-                               << QStringList{"a\tb"};
-    QTest::newRow("table rows") << doc(R"(x\par\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row)"
-                                       R"(\trowd\cellx1000\cellx2000\pard\intbl c\cell d\cell\row\pard y\par)")
-                                << QStringList{"x", "a\tb", "c\td", "y"};
-    QTest::newRow("empty cells") << doc(R"(\trowd\pard\intbl a\cell\cell c\cell\row)") << QStringList{"a\t\tc"};
-    QTest::newRow("empty row") << doc(R"(\trowd\pard\intbl\cell\cell\row z)") << QStringList{"", "z"};
-    QTest::newRow("Word row groups") << doc(R"(\pard\intbl{a\cell }{b\cell }\pard\intbl{\trowd\cellx1\cellx2\row })"
-                                            R"(\pard c\par)")
-                                     << QStringList{"a\tb", "c"};
-    QTest::newRow("nested table") << doc(R"(\pard\intbl a\cell\pard\intbl\itap2 b\nestcell c\nestcell)"
-                                         R"({\*\nesttableprops\trowd\cellx1\nestrow}{\nonesttables\par}\row)")
-                                  << QStringList{"a\tb\tc"};
-    QTest::newRow("cell paragraphs") << doc(R"(\trowd\pard\intbl a\par b\cell c\cell\row)")
-                                     << QStringList{"a", "b\tc"};
 }
 
 void TestRtfReader::breaksParagraphs()
@@ -662,17 +709,155 @@ void TestRtfReader::breaksParagraphs()
     QCOMPARE(blockTexts(*load(data)), blocks);
 }
 
+void TestRtfReader::buildsTables_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("layout"); // see layoutOf()
+
+    QTest::newRow("table row") << doc(R"(\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row)")
+                               << "\n[a|b]\n";
+    QTest::newRow("table rows") << doc(R"(x\par\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row)"
+                                       R"(\trowd\cellx1000\cellx2000\pard\intbl c\cell d\cell\row\pard y\par)")
+                                << "x\n[a|b/c|d]\ny";
+    QTest::newRow("empty cells") << doc(R"(\trowd\pard\intbl a\cell\cell c\cell\row)") << "\n[a||c]\n";
+    QTest::newRow("empty row") << doc(R"(\trowd\pard\intbl\cell\cell\row z)") << "\n[|]\nz";
+    QTest::newRow("rows of different lengths")
+        << doc(R"(\trowd\pard\intbl a\cell\row\trowd\pard\intbl b\cell c\cell\row)") << "\n[a|/b|c]\n";
+    QTest::newRow("Word row groups") << doc(R"(\pard\intbl{a\cell }{b\cell }\pard\intbl{\trowd\cellx1\cellx2\row })"
+                                            R"(\pard c\par)")
+                                     << "\n[a|b]\nc";
+    QTest::newRow("nested table is flattened")
+        << doc(R"(\pard\intbl a\cell\pard\intbl\itap2 b\nestcell c\nestcell)"
+               R"({\*\nesttableprops\trowd\cellx1\nestrow}{\nonesttables\par}\row)")
+        << "\n[a|b|c]\n";
+    QTest::newRow("cell paragraphs") << doc(R"(\trowd\pard\intbl a\par b\cell c\cell\row)") << "\n[a\u00b6b|c]\n";
+    QTest::newRow("\\par before \\cell ends no further paragraph")
+        << doc(R"(\trowd\cellx1000\cellx2000{\pard\intbl A1\par}\cell{\pard\intbl B1\par}\cell\row\pard fim\par)")
+        << "\n[A1|B1]\nfim";
+    QTest::newRow("cell formatting") << doc(R"(\trowd\pard\intbl\qc{\b a}\cell b\cell\row)") << "\n[a|b]\n";
+    QTest::newRow("row without \\row at the end") << doc(R"(x\par\trowd\pard\intbl a\cell b)") << "x\n[a|b]\n";
+    QTest::newRow("two tables") << doc(R"(\trowd\pard\intbl a\cell\row\pard\par\trowd\pard\intbl b\cell\row)")
+                                << "\n[a]\n\n[b]\n";
+}
+
+void TestRtfReader::buildsTables()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, layout);
+    QCOMPARE(layoutOf(*load(data)), layout);
+}
+
+void TestRtfReader::tableColumnWidths()
+{
+    const auto document =
+        load(doc(R"(\trowd\trleft-108\cellx1392\cellx4392\pard\intbl\qc{\b a}\cell b\cell\row)"));
+    QTextCursor at(document.get());
+    at.setPosition(document->firstBlock().next().position());
+    const QTextTable *table = at.currentTable();
+    QVERIFY(table);
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 2);
+    QCOMPARE(widths.at(0), QTextLength(QTextLength::FixedLength, 1500 / 15.0));
+    QCOMPARE(widths.at(1), QTextLength(QTextLength::FixedLength, 3000 / 15.0));
+    QCOMPARE(formatOf(*document, QStringLiteral("a")).fontWeight(), QFont::Bold);
+    QCOMPARE(table->cellAt(0, 0).firstCursorPosition().block().blockFormat().alignment(), Qt::AlignHCenter);
+    QCOMPARE(formatOf(*document, QStringLiteral("b")).fontWeight(), QFont::Normal);
+}
+
+void TestRtfReader::readsPictures_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArrayList>("kinds");
+    QTest::addColumn<QByteArrayList>("contents");
+    QTest::addColumn<QList<QSizeF>>("sizes"); // pixels shown
+
+    QTest::newRow("PNG in hex") << doc(R"(a{\pict\pngblip\picw10\pich10\picwgoal150\pichgoal300 89504E47 0d0a}b)")
+                                << QStringLiteral(u"a\uFFFCb") << QByteArrayList{"pngblip"}
+                                << QByteArrayList{QByteArray::fromHex("89504e470d0a")} << QList<QSizeF>{{10, 20}};
+    QTest::newRow("Word picture given twice")
+        << doc(R"(a{\*\shppict{\pict{\*\picprop{\sp{\sn shapeType}{\sv 75}}}\picwgoal300\pichgoal150\pngblip 89504e47}})"
+               R"({\nonshppict{\pict\wmetafile8 0100090000}}b)")
+        << QStringLiteral(u"a\uFFFCb") << QByteArrayList{"pngblip"} << QByteArrayList{QByteArray::fromHex("89504e47")}
+        << QList<QSizeF>{{20, 10}};
+    QTest::newRow("binary data") << doc("a{\\pict\\wmetafile8\\picwgoal30\\pichgoal45\\bin8 }{\\par}\\\\x}b")
+                                 << QStringLiteral(u"a\uFFFCb") << QByteArrayList{"wmetafile8"}
+                                 << QByteArrayList{"}{\\par}\\"} << QList<QSizeF>{{2, 3}};
+    QTest::newRow("scaled") << doc(R"({\pict\emfblip\picwgoal300\pichgoal300\picscalex50\picscaley200 0102})")
+                            << QStringLiteral(u"\uFFFC") << QByteArrayList{"emfblip"}
+                            << QByteArrayList{QByteArray::fromHex("0102")} << QList<QSizeF>{{10, 40}};
+    QTest::newRow("metafile size in hundredths of a millimetre")
+        << doc(R"({\pict\macpict\picw2540\pich1270 0102})") << QStringLiteral(u"\uFFFC")
+        << QByteArrayList{"macpict"} << QByteArrayList{QByteArray::fromHex("0102")} << QList<QSizeF>{{96, 48}};
+    QTest::newRow("two pictures") << doc(R"({\pict\pngblip\picwgoal15\pichgoal15 01}\par{\pict\jpegblip\picwgoal15\pichgoal15 02})")
+                                  << QStringLiteral(u"\uFFFC\n\uFFFC") << QByteArrayList{"pngblip", "jpegblip"}
+                                  << QByteArrayList{"\x01", "\x02"} << QList<QSizeF>{{1, 1}, {1, 1}};
+}
+
+void TestRtfReader::readsPictures()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, text);
+    QFETCH(QByteArrayList, kinds);
+    QFETCH(QByteArrayList, contents);
+    QFETCH(QList<QSizeF>, sizes);
+
+    const auto document = load(data);
+    QCOMPARE(textOf(*document), text);
+    const QList<QTextImageFormat> pictures = picturesOf(*document);
+    QCOMPARE(pictures.size(), kinds.size());
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const QTextImageFormat &picture = pictures.at(i);
+        QCOMPARE(picture.property(rtf::picture::Kind).toByteArray(), kinds.at(i));
+        QCOMPARE(picture.property(rtf::picture::Data).toByteArray(), contents.at(i));
+        QCOMPARE(QSizeF(picture.width(), picture.height()), sizes.at(i));
+        // Shown as an image of the document, even when it cannot be drawn.
+        const QImage image = document->resource(QTextDocument::ImageResource, QUrl(picture.name())).value<QImage>();
+        QVERIFY2(!image.isNull(), qPrintable(picture.name()));
+    }
+}
+
+void TestRtfReader::readsPictureFixture()
+{
+    const auto document = load(fixture(QStringLiteral("pictures.rtf")));
+    QCOMPARE(blockTexts(*document), (QStringList{QStringLiteral(u"PNG \uFFFC fim"), QStringLiteral(u"JPEG \uFFFC"),
+                                                 QStringLiteral(u"WMF \uFFFC"), QStringLiteral(u"EMF \uFFFC")}));
+    const QList<QTextImageFormat> pictures = picturesOf(*document);
+    QCOMPARE(pictures.size(), 4);
+
+    // The PNG is drawn as it is, at the size of \picwgoal and \pichgoal.
+    const QImage png = document->resource(QTextDocument::ImageResource, QUrl(pictures.at(0).name())).value<QImage>();
+    QCOMPARE(png.size(), QSize(4, 2));
+    QCOMPARE(png.pixel(0, 0), qRgb(0, 0, 255));
+    QCOMPARE(png.pixel(3, 1), qRgb(255, 0, 0));
+    QCOMPARE(QSizeF(pictures.at(0).width(), pictures.at(0).height()), QSizeF(40, 20));
+    QCOMPARE(pictures.at(0).property(rtf::picture::Data).toByteArray().left(8), QByteArray::fromHex("89504e470d0a1a0a"));
+
+    // The JPEG too, scaled.
+    const QImage jpeg = document->resource(QTextDocument::ImageResource, QUrl(pictures.at(1).name())).value<QImage>();
+    QCOMPARE(jpeg.size(), QSize(4, 2));
+    QCOMPARE(QSizeF(pictures.at(1).width(), pictures.at(1).height()), QSizeF(8, 3));
+
+    // The metafiles are kept byte for byte and shown as frames of their size.
+    QCOMPARE(pictures.at(2).property(rtf::picture::Kind).toByteArray(), QByteArray("wmetafile8"));
+    QCOMPARE(pictures.at(2).property(rtf::picture::Data).toByteArray(),
+             QByteArray::fromHex("0100090000035c00000000001000000000000400000003010800050000000b0200000000"));
+    QCOMPARE(QSizeF(pictures.at(2).width(), pictures.at(2).height()), QSizeF(96, 48));
+    const QImage frame = document->resource(QTextDocument::ImageResource, QUrl(pictures.at(2).name())).value<QImage>();
+    QCOMPARE(frame.size(), QSize(96, 48));
+    QCOMPARE(pictures.at(3).property(rtf::picture::Kind).toByteArray(), QByteArray("emfblip"));
+    QCOMPARE(QSizeF(pictures.at(3).width(), pictures.at(3).height()), QSizeF(30, 20));
+}
+
 void TestRtfReader::skipsContentThatIsNotText_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("picture") << doc(R"(a{\pict\pngblip\picw10\pich10 89504e470d0a1a0a}b)") << "ab";
-    QTest::newRow("Word picture")
-        << doc(R"(a{\*\shppict{\pict{\*\picprop{\sp{\sn shapeType}{\sv 75}}}\pngblip 89504e47}})"
-               R"({\nonshppict{\pict\wmetafile8 0100090000}}b)")
-        << "ab";
-    QTest::newRow("binary picture data") << doc("a{\\pict\\wmetafile8\\bin8 }{\\par}\\\\x}b") << "ab";
+    QTest::newRow("list text inside a list table") << doc(R"({\*\listtable{\list{\listtext x\tab}\listid1}}a)") << "a";
+    QTest::newRow("picture without a format") << doc(R"(a{\pict\picw10\pich10 89504e470d0a1a0a}b)") << "ab";
+    QTest::newRow("picture without data") << doc(R"(a{\pict\pngblip\picw10\pich10 }b)") << "ab";
+    QTest::newRow("picture of a list level") << doc(R"(a{\*\listpicture{\pict\pngblip 89504e47}}b)") << "ab";
     QTest::newRow("binary data with its count") << doc(bytes("a{\\pict\\bin3 \x01\x00\x7d}b")) << "ab";
     QTest::newRow("object with a result") << doc(R"(a{\object\objemb{\*\objdata 0102}{\result{\pict 00}}}b)") << "ab";
     QTest::newRow("shape") << doc(R"(a{\shp{\*\shpinst{\sp{\sn fillColor}{\sv 255}}{\shptxt caixa}}}b)") << "ab";
@@ -827,6 +1012,197 @@ void TestRtfReader::buildsLists()
     }
 }
 
+// A list whose second and third levels show the outer numbers: 1. / 1.1. / 1.1.i,
+// the third level starting at 3 (iii).
+QByteArray multiLevelDoc(const QByteArray &body)
+{
+    return doc(R"({\*\listtable{\list\listtemplateid9)"
+               R"({\listlevel\levelnfc0\levelstartat1{\leveltext\'02\'00.;}{\levelnumbers\'01;}\fi-360\li720})"
+               R"({\listlevel\levelnfc0\levelstartat1{\leveltext\'04\'00.\'01.;}{\levelnumbers\'01\'03;}\fi-432\li1152})"
+               R"({\listlevel\levelnfc2\levelstartat3{\leveltext\'05\'00.\'01.\'02;}{\levelnumbers\'01\'03\'05;}})"
+               R"(\listid900}})"
+               R"({\*\listoverridetable{\listoverride\listid900\listoverridecount0\ls6}})" +
+               body);
+}
+
+void TestRtfReader::labelsMultiLevelNumbers_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("second level under the first")
+        << multiLevelDoc(R"(\pard\ls6 um\par\pard\ls6\ilvl1 a\par b\par\pard\ls6 dois\par\pard\ls6\ilvl1 c\par)")
+        << QStringList{"um", "1.1.\ta", "1.2.\tb", "dois", "2.1.\tc"};
+    QTest::newRow("third level in roman numbers from iii")
+        << multiLevelDoc(R"(\pard\ls6 um\par\pard\ls6\ilvl1 a\par\pard\ls6\ilvl2 x\par y\par)"
+                         R"(\pard\ls6\ilvl1 b\par\pard\ls6\ilvl2 z\par)")
+        << QStringList{"um", "1.1.\ta", "1.1.iii\tx", "1.1.iv\ty", "1.2.\tb", "1.2.iii\tz"};
+    QTest::newRow("numbering goes on after plain paragraphs")
+        << multiLevelDoc(R"(\pard\ls6 um\par\pard\ls6\ilvl1 a\par\pard texto\par\pard\ls6\ilvl1 b\par)")
+        << QStringList{"um", "1.1.\ta", "texto", "1.2.\tb"};
+    QTest::newRow("the written label is replaced")
+        << multiLevelDoc(R"(\pard\ls6\ilvl1 {\listtext 9.9.\tab}a\par)") << QStringList{"0.1.\ta"};
+}
+
+void TestRtfReader::labelsMultiLevelNumbers()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, texts);
+    const auto document = load(data);
+    QCOMPARE(blockTexts(*document), texts);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const qsizetype tab = block.text().indexOf(u'\t');
+        if (tab < 0)
+            continue;
+        // The label, tab included, is marked as such; the text after it is not.
+        QTextCursor at(block);
+        at.setPosition(block.position() + 1);
+        QVERIFY(at.charFormat().boolProperty(rtf::listlabel::LabelProperty));
+        at.setPosition(block.position() + int(tab) + 1);
+        QVERIFY(at.charFormat().boolProperty(rtf::listlabel::LabelProperty));
+        at.setPosition(block.position() + int(tab) + 2);
+        QVERIFY(!at.charFormat().boolProperty(rtf::listlabel::LabelProperty));
+        QVERIFY(!block.textList());
+        QCOMPARE(block.blockFormat().intProperty(rtf::listlabel::StyleProperty), 6);
+    }
+}
+
+void TestRtfReader::readsMultiLevelFixture()
+{
+    const auto document = load(fixture(QStringLiteral("multilevel.rtf")));
+    QCOMPARE(blockTexts(*document), (QStringList{"Planejar", "1.1.\tEscopo", "1.2.\tPrazo", "1.2.a)\tDetalhe",
+                                                 "Executar", "2.1.\tTestes", "Fim"}));
+    const QTextBlock first = document->findBlockByNumber(0);
+    const QTextBlock second = document->findBlockByNumber(4);
+    QVERIFY(first.textList());
+    QCOMPARE(second.textList(), first.textList());
+    QCOMPARE(second.textList()->itemText(second), QStringLiteral("2."));
+
+    const QTextBlock sub = document->findBlockByNumber(3);
+    QVERIFY(!sub.textList());
+    QCOMPARE(sub.blockFormat().intProperty(rtf::listlabel::StyleProperty), 1);
+    QCOMPARE(sub.blockFormat().intProperty(rtf::listlabel::LevelProperty), 2);
+    // Indented as the paragraph says, since no list indents it.
+    QCOMPARE(sub.blockFormat().leftMargin(), 1728 / 15.0);
+    QCOMPARE(sub.blockFormat().textIndent(), -648 / 15.0);
+    // The label takes the formatting of {\listtext}.
+    QCOMPARE(formatOf(*document, QStringLiteral("2.1.")).fontWeight(), QFont::Bold);
+    QVERIFY(formatOf(*document, QStringLiteral("2.1.")).boolProperty(rtf::listlabel::LabelProperty));
+    QVERIFY(document->rootFrame()->frameFormat().property(rtf::listlabel::TablesProperty).toByteArray().startsWith(
+        R"({\*\listtable{\list\listtemplateid-1)"));
+}
+
+void TestRtfReader::appliesStyles_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<QTextFormat>("format");
+    QTest::addColumn<int>("alignment"); // of needle's paragraph; 0 when it has none
+
+    const QByteArray sheet = R"({\stylesheet{\ql\fs20\i Normal;}{\s1\sbasedon0\snext0\qc\b\fs32\cf1 Heading;})"
+                             R"({\s2\sbasedon1\i0\sa240 Sub;}{\*\cs5\additive\ul\cf2 Link;})"
+                             R"({\*\ts11\tsrowd\fs40\qr Table;}{\s7\sbasedon8\b A;}{\s8\sbasedon7\strike B;}})";
+    QTextCharFormat normal = sized(10);
+    normal.setFontItalic(true);
+    QTest::newRow("style 0 by \\s0") << doc(sheet + R"(\pard\plain\s0 corpo\par)") << "corpo"
+                                       << QTextFormat(normal) << int(Qt::AlignLeft);
+    QTextCharFormat heading = normal;
+    heading.setFontWeight(QFont::Bold);
+    heading.setFontPointSize(16);
+    heading.setForeground(QColor(Qt::red));
+    QTest::newRow("based on another") << doc(sheet + R"(\pard\plain\s1 Titulo\par)") << "Titulo"
+                                      << QTextFormat(heading) << int(Qt::AlignHCenter);
+    QTextCharFormat sub = heading;
+    sub.clearProperty(QTextFormat::FontItalic);
+    QTest::newRow("two levels of basing") << doc(sheet + R"(\pard\plain\s2 Sub\par)") << "Sub" << QTextFormat(sub)
+                                          << int(Qt::AlignHCenter);
+    QTextCharFormat overridden = heading;
+    overridden.setFontPointSize(11);
+    QTest::newRow("explicit formatting wins") << doc(sheet + R"(\pard\plain\s1\ql\fs22 Menor\par)") << "Menor"
+                                              << QTextFormat(overridden) << int(Qt::AlignLeft);
+    QTextCharFormat link = normal;
+    link.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    link.setForeground(QColor(Qt::blue));
+    QTest::newRow("character style") << doc(sheet + R"(\pard\plain\s0 a {\cs5 ligado} b\par)") << "ligado"
+                                     << QTextFormat(link) << int(Qt::AlignLeft);
+    QTest::newRow("character style ends with its group") << doc(sheet + R"(\pard\plain\s0 a {\cs5 ligado} b\par)")
+                                                         << " b" << QTextFormat(normal) << int(Qt::AlignLeft);
+    QTextCharFormat cycle = bold();
+    cycle.setFontStrikeOut(true);
+    QTest::newRow("styles based on each other") << doc(sheet + R"(\pard\plain\s7 ciclo\par)") << "ciclo"
+                                                << QTextFormat(cycle) << 0;
+    QTest::newRow("undefined style") << doc(sheet + R"(\pard\plain\s99 nada\par)") << "nada"
+                                     << QTextFormat(QTextCharFormat()) << 0;
+    QTest::newRow("no stylesheet") << doc(R"(\pard\plain\s1 nada\par)") << "nada" << QTextFormat(QTextCharFormat())
+                                   << 0;
+}
+
+void TestRtfReader::appliesStyles()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, needle);
+    QFETCH(QTextFormat, format);
+    QFETCH(int, alignment);
+    if (!format.hasProperty(QTextFormat::FontPointSize))
+        format.setProperty(QTextFormat::FontPointSize, 12.0);
+    const auto document = load(data);
+    QVERIFY(sameProperties(formatOf(*document, needle), format, charPropertyIds));
+    const QTextBlock block = document->find(needle).block();
+    const QTextBlockFormat paragraph = block.blockFormat();
+    QCOMPARE(paragraph.hasProperty(QTextFormat::BlockAlignment) ? int(paragraph.alignment()) : 0, alignment);
+}
+
+void TestRtfReader::keepsOnlyCleanListTables_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("kept");
+
+    const QByteArray list = R"({\list{\listlevel\levelnfc0{\leveltext\'02\'00.;}{\levelnumbers\'01;}}\listid5})";
+    const QByteArray override = R"({\*\listoverridetable{\listoverride\listid5\ls3}})";
+    QTest::newRow("Word's tables") << doc(R"({\*\listtable)" + list + "}" + override + R"(\pard\ls3 a\par)") << true;
+    QTest::newRow("holding a colour table")
+        << doc(R"({\*\listtable)" + list + R"({\colortbl;\red1\green2\blue3;}})" + override + R"(\pard\ls3 a\par)")
+        << false;
+    QTest::newRow("changing the code page")
+        << doc(R"({\*\listtable\ansicpg1251)" + list + "}" + override + R"(\pard\ls3 a\par)") << false;
+    QTest::newRow("a second table damaged keeps the first")
+        << doc(R"({\*\listtable)" + list + "}" + override + R"({\*\listtable{\list{\fonttbl{\f9 X;}}\listid6}})" +
+               R"(\pard\ls3 a\par)")
+        << true;
+    QTest::newRow("text before the table in its group")
+        << doc(R"({x\*\listtable)" + list + "}" + override + R"(\pard\ls3 a\par)") << false;
+    QTest::newRow("tables in the midst of the text")
+        << doc(R"(x\par{\*\listtable)" + list + "}" + override + R"(\pard\ls3 a\par)") << false;
+}
+
+void TestRtfReader::keepsOnlyCleanListTables()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, kept);
+    const auto document = load(data);
+    const QByteArray tables = document->rootFrame()->frameFormat().property(rtf::listlabel::TablesProperty).toByteArray();
+    QCOMPARE(!tables.isEmpty(), kept);
+    if (kept)
+        QVERIFY2(tables.startsWith(R"({\*\listtable{\list{)") && tables.endsWith(R"(\ls3}})"), tables.constData());
+    // The lists themselves are read either way.
+    QVERIFY(document->lastBlock().textList());
+}
+
+void TestRtfReader::readsLibreOfficeTablesAndLabels()
+{
+    // Written by LibreOffice 7.4 from documents it read from our writer.
+    const auto labels = load(fixture(QStringLiteral("libreoffice-multilevel.rtf")));
+    QCOMPARE(blockTexts(*labels), (QStringList{"Planejar", "1.1.\tEscopo", "1.2.\tPrazo", "1.2.a)\tDetalhe",
+                                               "Executar", "2.1.\tTestes", "Fim"}));
+    QCOMPARE(labels->findBlockByNumber(4).textList()->itemText(labels->findBlockByNumber(4)), QStringLiteral("2."));
+
+    const auto table = load(fixture(QStringLiteral("libreoffice-table.rtf")));
+    QVERIFY2(layoutOf(*table).contains(QStringLiteral(u"\nTabela:\n[Tarefa|Responsável/Revisão|Maria]\n")),
+             qPrintable(layoutOf(*table)));
+    QCOMPARE(formatOf(*table, QStringLiteral("Tarefa")).fontWeight(), QFont::Bold);
+    QCOMPARE(formatOf(*table, QStringLiteral("Maria")).fontWeight(), QFont::Normal);
+}
+
 void TestRtfReader::linksFieldResults_data()
 {
     QTest::addColumn<QByteArray>("data");
@@ -928,8 +1304,9 @@ void TestRtfReader::readsWordDocument()
                           QStringLiteral("Comprar material"), QStringLiteral("Reservar sala"),
                           QStringLiteral("Projetor"), QStringLiteral("Definir escopo"), QStringLiteral("Requisitos"),
                           QStringLiteral("Riscos"), QStringLiteral("Executar"), QStringLiteral("Testes"),
-                          QStringLiteral("Tabela:"), QStringLiteral(u"Tarefa\tResponsável"),
-                          QStringLiteral(u"Revisão\tMaria"), QStringLiteral("Antes  depois"),
+                          QStringLiteral("Tabela:"), QStringLiteral("Tarefa"),
+                          QStringLiteral(u"Responsável"), QStringLiteral(u"Revisão"), QStringLiteral("Maria"),
+                          QStringLiteral(u"Antes \uFFFC depois"),
                           QStringLiteral(u"Привет Příliš Γειά şğı ąčę"), QStringLiteral(u"Total: € 50 – “pago”")}));
 
     QTextCharFormat title = bold();
@@ -963,8 +1340,14 @@ void TestRtfReader::readsWordDocument()
 
     QCOMPARE(formatOf(*document, QStringLiteral("Tarefa")).fontWeight(), QFont::Bold);
     QCOMPARE(formatOf(*document, QStringLiteral(u"Responsável")).fontWeight(), QFont::Bold);
-    // The tab between cells is formatted like the \cell it stands for.
-    QCOMPARE(formatOf(*document, QStringLiteral("\t")).fontWeight(), QFont::Normal);
+    QVERIFY2(layoutOf(*document).contains(QStringLiteral(u"\nTabela:\n[Tarefa|Responsável/Revisão|Maria]\nAntes ")),
+             qPrintable(layoutOf(*document)));
+    QTextCursor inTable(document.get());
+    inTable.setPosition(document->find(QStringLiteral("Maria")).position());
+    QVERIFY(inTable.currentTable());
+    QCOMPARE(inTable.currentTable()->format().columnWidthConstraints(),
+             (QList<QTextLength>{QTextLength(QTextLength::FixedLength, 4247 / 15.0),
+                                 QTextLength(QTextLength::FixedLength, 4247 / 15.0)}));
     QCOMPARE(formatOf(*document, QStringLiteral(u"Привет")).fontFamilies().toStringList(), QStringList{"Calibri Cyr"});
 
     const QString text = document->toPlainText();
@@ -1055,13 +1438,16 @@ void TestRtfReader::truncatedDocumentsKeepCompleteParagraphs()
     QFETCH(int, step);
 
     // A file cut anywhere still shows every paragraph that ended before the cut,
-    // exactly as in the whole file; only the last one may be incomplete.
+    // exactly as in the whole file; only the last one with text may be incomplete,
+    // and after it come only the empty cells of its table row, if any.
     const QByteArray whole = fixture(name);
     const auto full = load(whole);
     const QStringList fullTexts = blockTexts(*full);
     for (qsizetype cut = 0; cut < whole.size(); cut += step) {
         const auto truncated = load(whole.left(cut));
-        const QStringList texts = blockTexts(*truncated);
+        QStringList texts = blockTexts(*truncated);
+        while (texts.size() > 1 && texts.back().isEmpty())
+            texts.removeLast();
         QVERIFY2(texts.size() <= fullTexts.size(), qPrintable(QString::number(cut)));
         QTextBlock block = truncated->begin();
         QTextBlock fullBlock = full->begin();

@@ -1,3 +1,4 @@
+#include "platform/rtf/rtfpictures.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
 #include "tests/platform/rtfcompare.h"
@@ -200,6 +201,41 @@ const QList<Sample> &samples()
              c.insertText(QStringLiteral("1234"), charFormat([](auto &f) { f.setFontPointSize(20); }));
              c.insertText(QStringLiteral(" abc"));
          }},
+        {"table",
+         [](QTextCursor &c) {
+             c.insertText(QStringLiteral("antes"));
+             QTextTableFormat format;
+             format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100),
+                                               QTextLength(QTextLength::FixedLength, 200)});
+             QTextTable *table = c.insertTable(2, 2, format);
+             table->cellAt(0, 0).firstCursorPosition().insertText(
+                 QStringLiteral("Tarefa"), charFormat([](auto &f) { f.setFontWeight(QFont::Bold); }));
+             QTextCursor cell = table->cellAt(0, 1).firstCursorPosition();
+             cell.setBlockFormat(blockFormat([](auto &f) { f.setAlignment(Qt::AlignHCenter); }));
+             cell.insertText(QStringLiteral(u"Responsável"));
+             cell = table->cellAt(1, 0).firstCursorPosition();
+             cell.insertText(QStringLiteral("linha 1"));
+             cell.insertBlock();
+             cell.insertText(QStringLiteral("linha 2"), charFormat([](auto &f) { f.setForeground(QColor(0, 128, 0)); }));
+             c = table->lastCursorPosition();
+             c.movePosition(QTextCursor::NextBlock);
+             c.insertText(QStringLiteral("depois"));
+         }},
+        {"table first and last",
+         [](QTextCursor &c) {
+             QTextTable *table = c.insertTable(1, 3);
+             table->cellAt(0, 2).firstCursorPosition().insertText(QStringLiteral("c"));
+         }},
+        {"table cells of empty paragraphs",
+         [](QTextCursor &c) {
+             QTextTable *table = c.insertTable(1, 3);
+             QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
+             cell.insertText(QStringLiteral("a"));
+             cell.insertBlock();
+             cell = table->cellAt(0, 1).firstCursorPosition();
+             cell.insertBlock();
+             cell.insertText(QStringLiteral("b"));
+         }},
         {"links",
          [](QTextCursor &c) {
              c.insertText(QStringLiteral("veja "));
@@ -253,6 +289,11 @@ private slots:
     void writesRichEditDialect_data();
     void writesRichEditDialect();
     void writesRunsWithDefaultFont();
+    void writesPicturesBack();
+    void writesMultiLevelLabels();
+    void flattensNestedTables();
+    void writesInsertedPictureAsPng();
+    void writesResizedPicture();
 };
 
 void TestRtfWriter::roundTripsEditedDocuments_data()
@@ -337,6 +378,12 @@ void TestRtfWriter::writesRichEditDialect_data()
                           R"(\u-10179?\u-8704?)", R"(\\ \{ \} ~)"};
     QTest::newRow("tabs and lines") << sample("tabs and line separators")
                                     << QByteArrayList{R"(a\tab b\line segunda linha\line\tab fim)"};
+    QTest::newRow("table rows") << sample("table")
+                                << QByteArrayList{R"(antes\par)",
+                                                  R"(\trowd\trgaph108\trleft0\cellx1500\cellx4500\pard\intbl)",
+                                                  R"(\cell\pard\intbl\qc\b0 Respons\'e1vel\cell\row)",
+                                                  R"(linha 1\par)", R"(\pard\intbl\cf1 linha 2\cell)",
+                                                  R"(\row)", R"(\pard\cf0 depois\par)"};
     QTest::newRow("link field") << sample("links")
                                 << QByteArrayList{R"({\field{\*\fldinst{HYPERLINK "https://example.org/a?b=1"}}{\fldrslt{)"};
 }
@@ -374,6 +421,137 @@ void TestRtfWriter::writesRunsWithDefaultFont()
     QCOMPARE(at.charFormat().fontPointSize(), 10.5);
     at.setPosition(10);
     QCOMPARE(at.charFormat().fontPointSize(), 20.0);
+}
+
+QList<QTextImageFormat> picturesOf(const QTextDocument &document)
+{
+    QList<QTextImageFormat> pictures;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                pictures << it.fragment().charFormat().toImageFormat();
+        }
+    }
+    return pictures;
+}
+
+void TestRtfWriter::writesPicturesBack()
+{
+    const QByteArray original = fixture(QFINDTESTDATA("data/rtf/pictures.rtf"));
+    const auto document = read(original);
+    const QByteArray written = rtf::write(*document);
+    // One picture each, the one shown: the metafile given for old readers is left out.
+    QCOMPARE(written.count("{\\pict"), 4);
+    QVERIFY(!written.contains("nonshppict"));
+    QVERIFY(written.contains("\\picw2540\\pich1270\\picwgoal1440\\pichgoal720\\wmetafile8\r\n"
+                             "0100090000035c00000000001000000000000400000003010800050000000b0200000000}"));
+    QVERIFY(written.contains("\\picw4\\pich2\\picwgoal60\\pichgoal30\\picscalex200\\picscaley150\\jpegblip"));
+
+    const auto again = read(written);
+    const QList<QTextImageFormat> before = picturesOf(*document);
+    const QList<QTextImageFormat> after = picturesOf(*again);
+    QCOMPARE(after.size(), before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        QCOMPARE(after.at(i).property(rtf::picture::Kind), before.at(i).property(rtf::picture::Kind));
+        QCOMPARE(after.at(i).property(rtf::picture::Data).toByteArray(),
+                 before.at(i).property(rtf::picture::Data).toByteArray());
+        QCOMPARE(after.at(i).width(), before.at(i).width());
+        QCOMPARE(after.at(i).height(), before.at(i).height());
+    }
+}
+
+void TestRtfWriter::writesMultiLevelLabels()
+{
+    const auto document = read(fixture(QFINDTESTDATA("data/rtf/multilevel.rtf")));
+    const QByteArray written = rtf::write(*document);
+    for (const QByteArray &part : {QByteArray(R"({\*\listtable{\list\listtemplateid-1\listhybrid{\listlevel)"),
+                                   QByteArray(R"({\*\listoverridetable{\listoverride\listid7\listoverridecount0\ls1}})"),
+                                   QByteArray(R"(\pard\ls1\ilvl0{\listtext 1.\tab}\fi-360\li720)"),
+                                   QByteArray(R"(\pard\ls1\ilvl1\li1152\fi-432{\listtext 1.1.\tab})"),
+                                   QByteArray(R"(\pard\ls1\ilvl2\li1728\fi-648{\listtext 1.2.a)\tab}Detalhe\par)"),
+                                   QByteArray(R"({\listtext\b 2.1.\tab}\b Testes)")})
+        QVERIFY2(written.contains(part), qPrintable(QString::fromLatin1(part + "\nnot in\n" + written)));
+
+    // Edited, the labels follow: a new second-level item after "Escopo" is 1.2.
+    QTextCursor cursor = document->find(QStringLiteral("Escopo"));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Novo"), QTextCharFormat());
+    const auto again = read(rtf::write(*document));
+    QCOMPARE(again->findBlockByNumber(2).text(), QStringLiteral("1.2.\tNovo"));
+    QCOMPARE(again->findBlockByNumber(3).text(), QStringLiteral("1.3.\tPrazo"));
+}
+
+void TestRtfWriter::flattensNestedTables()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextTable *outer = cursor.insertTable(1, 2);
+    QTextCursor cell = outer->cellAt(0, 0).firstCursorPosition();
+    cell.insertText(QStringLiteral("fora"));
+    QTextTable *inner = cell.insertTable(1, 2);
+    inner->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("dentro 1"));
+    inner->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("dentro 2"));
+    outer->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("lado"));
+
+    // RTF's nested tables are flattened when read; the text of one is all kept.
+    const auto again = read(rtf::write(document));
+    QTextCursor at(again.get());
+    at.setPosition(again->find(QStringLiteral("lado")).position());
+    const QTextTable *table = at.currentTable();
+    QVERIFY(table);
+    QCOMPARE(table->columns(), 2);
+    QStringList first;
+    const QTextTableCell cell0 = table->cellAt(0, 0);
+    for (QTextBlock b = again->findBlock(cell0.firstPosition()); b.isValid() && b.position() <= cell0.lastPosition();
+         b = b.next())
+        first << b.text();
+    QCOMPARE(first, (QStringList{"fora", "dentro 1", "dentro 2", ""}));
+}
+
+void TestRtfWriter::writesInsertedPictureAsPng()
+{
+    QTextDocument document;
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    image.setPixel(2, 1, qRgb(10, 20, 30));
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("colado.png")), image);
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("antes "));
+    QTextImageFormat format;
+    format.setName(QStringLiteral("colado.png"));
+    format.setWidth(30);
+    format.setHeight(20);
+    cursor.insertImage(format);
+    cursor.insertText(QStringLiteral(" depois"));
+
+    const QByteArray written = rtf::write(document);
+    QVERIFY2(written.contains("{\\pict\\picw3\\pich2\\picwgoal450\\pichgoal300\\pngblip\r\n89504e47"),
+             written.constData());
+    const auto again = read(written);
+    const QList<QTextImageFormat> pictures = picturesOf(*again);
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(QSizeF(pictures.at(0).width(), pictures.at(0).height()), QSizeF(30, 20));
+    const QImage readBack =
+        again->resource(QTextDocument::ImageResource, QUrl(pictures.at(0).name())).value<QImage>();
+    QCOMPARE(readBack.convertToFormat(QImage::Format_RGB32), image);
+    QCOMPARE(again->toPlainText(), document.toPlainText());
+    QCOMPARE(rtf::write(*again), written);
+}
+
+void TestRtfWriter::writesResizedPicture()
+{
+    const auto document = read(fixture(QFINDTESTDATA("data/rtf/pictures.rtf")));
+    QTextCursor cursor = document->find(QString(QChar::ObjectReplacementCharacter));
+    cursor = document->find(QString(QChar::ObjectReplacementCharacter), cursor); // the JPEG
+    QTextImageFormat format = cursor.charFormat().toImageFormat();
+    format.setWidth(20);
+    format.setHeight(10);
+    cursor.setCharFormat(format);
+    const QByteArray written = rtf::write(*document);
+    QVERIFY2(written.contains("\\picw4\\pich2\\picwgoal300\\pichgoal150\\jpegblip"), written.constData());
+    const QList<QTextImageFormat> pictures = picturesOf(*read(written));
+    QCOMPARE(QSizeF(pictures.at(1).width(), pictures.at(1).height()), QSizeF(20, 10));
 }
 
 QTEST_MAIN(TestRtfWriter)

@@ -1,0 +1,220 @@
+// Saving a task description: rtf::write against QTextDocument::toHtml on the same
+// document (about 1 MiB of text with mixed formatting, accented text, lists and a
+// table). Prints "ratio write/toHtml" from the times of this run.
+// ORBILANE_BENCH_SMOKE=1 shrinks the document and the run time to a quick check.
+#include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
+#include "tests/platform/rtfcompare.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+bool smokeMode()
+{
+    const char *value = std::getenv("ORBILANE_BENCH_SMOKE");
+    return value && *value && std::string(value) != "0";
+}
+
+class Random
+{
+public:
+    std::uint32_t next()
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return std::uint32_t(m_state >> 33);
+    }
+    int below(int n) { return int(next() % std::uint32_t(n)); }
+
+private:
+    std::uint64_t m_state = 0x5eed;
+};
+
+const char16_t *const words[] = {
+    u"ação", u"tarefa", u"coração", u"não", u"está", u"você", u"público", u"três", u"informação", u"órgão",
+    u"até", u"preço", u"reunião", u"prazo", u"€", u"“urgente”", u"revisão", u"equipe", u"cliente", u"entrega",
+    u"é", u"à", u"orçamento", u"versão", u"análise", u"relatório", u"próxima", u"semana", u"João", u"ω",
+};
+
+QString sentence(Random &random, int words_)
+{
+    QString s;
+    for (int w = 0; w < words_; ++w) {
+        if (w)
+            s += u' ';
+        s += QString::fromUtf16(words[random.below(int(std::size(words)))]);
+    }
+    return s;
+}
+
+// A document as the editor holds it, of about targetCharacters characters.
+std::unique_ptr<QTextDocument> makeDocument(int targetCharacters)
+{
+    Random random;
+    auto doc = std::make_unique<QTextDocument>();
+    QTextCursor cursor(doc.get());
+    const QColor colors[] = {QColor(192, 0, 0), QColor(0, 112, 192), QColor(0, 176, 80)};
+    const QString families[] = {QStringLiteral("Segoe UI"), QStringLiteral("Calibri")};
+    int paragraph = 0;
+    while (doc->characterCount() < targetCharacters) {
+        ++paragraph;
+        QTextBlockFormat block;
+        if (paragraph % 7 == 0)
+            block.setAlignment(Qt::AlignHCenter);
+        block.setBottomMargin(200 / 15.0);
+        block.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
+        if (paragraph > 1)
+            cursor.insertBlock(block);
+        else
+            cursor.setBlockFormat(block);
+        if (paragraph % 15 == 0) {
+            QTextListFormat list;
+            list.setStyle(random.below(2) ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc);
+            cursor.createList(list);
+            const int items = 3 + random.below(4);
+            for (int i = 0; i < items; ++i) {
+                if (i)
+                    cursor.insertBlock();
+                cursor.insertText(sentence(random, 3 + random.below(6)), QTextCharFormat());
+            }
+            continue;
+        }
+        if (paragraph % 40 == 0) {
+            QTextTable *table = cursor.insertTable(3, 3);
+            for (int r = 0; r < 3; ++r) {
+                for (int c = 0; c < 3; ++c)
+                    table->cellAt(r, c).firstCursorPosition().insertText(sentence(random, 2));
+            }
+            cursor = table->lastCursorPosition();
+            cursor.movePosition(QTextCursor::NextBlock);
+            continue;
+        }
+        const int runs = 4 + random.below(8);
+        for (int r = 0; r < runs; ++r) {
+            QTextCharFormat format;
+            format.setFontFamilies({families[random.below(2)]});
+            const int sizes[] = {11, 11, 11, 10, 12, 14};
+            format.setFontPointSize(sizes[random.below(6)]);
+            if (random.below(10) < 3)
+                format.setFontWeight(QFont::Bold);
+            if (random.below(10) < 2)
+                format.setFontItalic(true);
+            if (random.below(10) < 1)
+                format.setFontUnderline(true);
+            if (random.below(6) >= 4)
+                format.setForeground(colors[random.below(3)]);
+            cursor.insertText(sentence(random, 2 + random.below(8)) + u' ', format);
+        }
+    }
+    return doc;
+}
+
+const QTextDocument &document()
+{
+    static const std::unique_ptr<QTextDocument> doc = makeDocument(smokeMode() ? 64 * 1024 : 1024 * 1024);
+    return *doc;
+}
+
+void BM_RtfWrite(benchmark::State &state)
+{
+    const QTextDocument &doc = document();
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QByteArray rtf = rtf::write(doc);
+        bytes = rtf.size();
+        benchmark::DoNotOptimize(rtf.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_RtfWrite)->Unit(benchmark::kMillisecond);
+
+void BM_QtToHtml(benchmark::State &state)
+{
+    const QTextDocument &doc = document();
+    for (auto _ : state) {
+        const QString html = doc.toHtml();
+        benchmark::DoNotOptimize(html.constData());
+    }
+}
+BENCHMARK(BM_QtToHtml)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+// What is timed must be a faithful copy, or the comparison would mean nothing.
+bool writesFaithfully()
+{
+    const QByteArray rtf = rtf::write(document());
+    QTextDocument again;
+    rtf::loadInto(again, rtf);
+    const QString difference = rtftest::firstDifference(document(), again);
+    if (difference.isEmpty())
+        return true;
+    std::fprintf(stderr, "The written document reads back differently: %s\n", qPrintable(difference));
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    std::vector<char *> args(argv, argv + argc);
+    std::string minTime = "--benchmark_min_time=0.01";
+    if (smokeMode())
+        args.insert(args.begin() + 1, minTime.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+
+    std::printf("document %d characters, RTF %lld bytes\n", document().characterCount(),
+                static_cast<long long>(rtf::write(document()).size()));
+    if (!writesFaithfully())
+        return 1;
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto writeTime = reporter.times.find("BM_RtfWrite");
+    const auto htmlTime = reporter.times.find("BM_QtToHtml");
+    if (writeTime == reporter.times.end() || htmlTime == reporter.times.end() || htmlTime->second <= 0) {
+        std::printf("ratio write/toHtml: not measured (both benchmarks must run)\n");
+        return 0;
+    }
+    std::printf("ratio write/toHtml: %.2f\n", writeTime->second / htmlTime->second);
+    return 0;
+}
