@@ -4,10 +4,12 @@
 #include "tests/support/guitestmain.h"
 
 #include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/nullabledateedit.h"
 #include "platform/ui/richtextedit.h"
 #include "storage/compression.h"
+#include "tests/platform/rtfcompare.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -16,6 +18,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 
 namespace {
 
@@ -45,6 +49,7 @@ private slots:
     void notebookChoicesAreTodosThenVisibleNotebooks();
     void damagedDescriptionIsReportedWhenOpening();
     void twoProgramsSavingOneTaskLastSaveWins();
+    void formattedDescriptionComesBackAsItWasSaved();
 };
 
 void TestEditor::newTaskStartsWithItsDefaults()
@@ -313,6 +318,70 @@ void TestEditor::twoProgramsSavingOneTaskLastSaveWins()
     QVERIFY2(subject == QStringLiteral("A 40") || subject == QStringLiteral("B 40"), qPrintable(subject));
     QCOMPARE(descriptionText(row.at(1).toByteArray()), subject);
     QCOMPARE(f.taskCount(), 1);
+}
+
+// Everything a person puts in a description comes back when the task is opened again.
+void TestEditor::formattedDescriptionComesBackAsItWasSaved()
+{
+    EditorFixture f;
+    TfrmTarefas &w = *f.editor;
+    w.NovaTarefa();
+    w.edtAssunto->setText(QStringLiteral("Completa"));
+    QTextCursor c(w.Editor->document());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setForeground(QColor(200, 0, 0));
+    c.insertText(QStringLiteral("Título "), bold);
+    QTextCharFormat other;
+    other.setFontFamilies({QStringLiteral("Courier New")});
+    other.setFontPointSize(18);
+    other.setFontItalic(true);
+    c.insertText(QStringLiteral("€ ω 😀 ação"), other);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    c.insertBlock(centred);
+    c.insertText(QStringLiteral("centro"));
+    c.insertBlock(QTextBlockFormat());
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    c.insertList(bullets);
+    c.insertText(QStringLiteral("item"));
+    c.insertBlock(QTextBlockFormat());
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(QColor(10, 120, 200));
+    w.Editor->document()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("imagem-colada-1")), picture);
+    QTextImageFormat image;
+    image.setName(QStringLiteral("imagem-colada-1"));
+    image.setWidth(24);
+    image.setHeight(16);
+    c.insertImage(image);
+    c.insertBlock(QTextBlockFormat());
+    QTextTable *table = c.insertTable(2, 2);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("A1"));
+    table->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("B2"), bold);
+    w.btSalvar->trigger();
+
+    TfrmTarefas again; // a second window, as the next opening makes
+    again.PreencheCadernos();
+    again.AbreTarefa(1);
+    // Through the database it is what the codecs alone make of it (a pasted
+    // picture is a PNG from then on), and nothing else.
+    QTextDocument expected;
+    rtf::loadInto(expected, rtf::write(*w.Editor->document()));
+    const QString difference = rtftest::firstDifference(expected, *again.Editor->document());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(again.Editor->toPlainText(), w.Editor->toPlainText());
+    QTextCursor at(again.Editor->document());
+    at.setPosition(w.Editor->toPlainText().indexOf(QChar::ObjectReplacementCharacter) + 1);
+    const QImage shown = qvariant_cast<QImage>(
+        again.Editor->document()->resource(QTextDocument::ImageResource, QUrl(at.charFormat().toImageFormat().name())));
+    QCOMPARE(shown.size(), QSize(24, 16));
+    QCOMPARE(shown.pixelColor(5, 5), QColor(10, 120, 200));
+    // Saved again unchanged, the stored description stays the same.
+    const QByteArray first = f.storedTask(1, QStringLiteral("DESCRICAO")).first().toByteArray();
+    again.btSalvar->trigger();
+    QCOMPARE(decompressedBytes(f.storedTask(1, QStringLiteral("DESCRICAO")).first().toByteArray()),
+             decompressedBytes(first));
 }
 
 ORBILANE_GUI_TEST_MAIN(TestEditor)
