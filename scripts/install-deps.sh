@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libqt6svg6 libx11-dev
+  qt6-base-dev libqt6svg6 libx11-dev qt6-translations-l10n
   libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils
   zlib1g-dev libbenchmark-dev
   breeze-icon-theme-rcc fonts-liberation2 fonts-noto-core fonts-dejavu-core

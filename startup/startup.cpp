@@ -46,6 +46,7 @@ int runOrbilane(int argc, char **argv)
         if (main)
             return;
         applyAppStyle(app);
+        usePortugueseForQtTexts(app);
         dm = std::make_unique<TDM>();
         DM = dm.get();
         openError = openDataModule(*dm);

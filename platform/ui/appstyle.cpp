@@ -5,7 +5,10 @@
 #include <QIcon>
 #include <QPalette>
 #include <QResource>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <QToolTip>
 
 namespace {
@@ -112,6 +115,17 @@ QFont arialFont(int pointSize, bool bold)
     QFont font(family, pointSize);
     font.setBold(bold);
     return font;
+}
+
+bool usePortugueseForQtTexts(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return app.installTranslator(translator);
 }
 
 void applyAppStyle(QApplication &app)

@@ -10,6 +10,11 @@ class QApplication;
 // light palette and blue accents, and the application font.
 void applyAppStyle(QApplication &app);
 
+// Qt's own texts (the file, font and print dialogs, standard buttons, context
+// menus of text boxes) in Brazilian Portuguese. False when the translation
+// files are not installed; the program then goes on with Qt's English.
+bool usePortugueseForQtTexts(QApplication &app);
+
 // Makes the bundled Breeze icon theme the icon theme. Safe to call more than once;
 // returns false when the icon resource is missing.
 bool registerBreezeIcons();

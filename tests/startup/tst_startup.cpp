@@ -2,6 +2,7 @@
 #include "startup/FSplash.h"
 #include "startup/startup.h"
 #include "mainwindow/uMain.h"
+#include "platform/ui/appstyle.h"
 #include "platform/ui/messagebox.h"
 #include "storage/ufDataModule.h"
 #include "tests/support/answers.h"
@@ -59,6 +60,7 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 private slots:
+    void qtOwnTextsInPortuguese();
     void splashShowsItsPictureForOneSecond();
     void splashRenderedAtDoubleRatioFillsWithThePicture();
     void splashFillsItsWindowAtDesktopScale200();
@@ -155,6 +157,15 @@ void TestStartup::missingDatabaseIsReportedAndStartUpGoesOn()
         QVERIFY(!window.isVisible());
     }
     DM = nullptr;
+}
+
+// The file, font and print dialogs and the standard buttons speak the program's language.
+void TestStartup::qtOwnTextsInPortuguese()
+{
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    QVERIFY(usePortugueseForQtTexts(*static_cast<QApplication *>(QCoreApplication::instance())));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Abrir"));
 }
 
 ORBILANE_GUI_TEST_MAIN(TestStartup)
