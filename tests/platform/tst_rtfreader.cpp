@@ -1438,6 +1438,9 @@ void TestRtfReader::truncatedDocumentsKeepCompleteParagraphs_data()
     QTest::newRow("WordPad") << "wordpad.rtf" << 7;
     QTest::newRow("Word") << "word.rtf" << 61;
     QTest::newRow("LibreOffice") << "libreoffice.rtf" << 23;
+    QTest::newRow("pictures") << "pictures.rtf" << 13;
+    QTest::newRow("multi-level labels") << "multilevel.rtf" << 11;
+    QTest::newRow("LibreOffice table") << "libreoffice-table.rtf" << 97;
 }
 
 void TestRtfReader::truncatedDocumentsKeepCompleteParagraphs()
