@@ -257,7 +257,11 @@ void Parser::closeDestination(const GroupState &closed, GroupState &parent)
     switch (closed.destination) {
     case Destination::ListTable:
     case Destination::ListOverrideTable:
-        if (m_listTableStart && *m_listTableStart < m_tokenizer.position() && !m_listTablesDamaged)
+        // Only the group that began the table ends it (the table's own groups are
+        // tables too).
+        if (!m_listTableStart || m_stack.size() + 1 != m_listTableDepth)
+            break;
+        if (*m_listTableStart < m_tokenizer.position() && !m_listTablesDamaged)
             m_listTablesText.append(m_input.substr(*m_listTableStart, m_tokenizer.position() - *m_listTableStart));
         m_listTableStart.reset();
         break;
@@ -635,6 +639,9 @@ void Parser::keyword(Keyword kw, const Token &tok)
     case Keyword::ListOverrideTable:
         if (dest != Destination::ListTable && dest != Destination::ListOverrideTable) {
             m_listTableStart = m_groupStart; // kept as written, see closeDestination()
+            m_listTableDepth = m_stack.size();
+            if (m_overflowDepth > 0)
+                listTablesDamaged(); // its group is not one of the stack's
             // Written back, tables are put before the text: ones in its midst, which
             // only apply to what follows them, cannot be; nor a group holding more
             // than the table.

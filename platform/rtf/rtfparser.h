@@ -90,6 +90,7 @@ private:
     std::string_view m_input;
     std::size_t m_groupStart = 0;                 // where the last group opened
     std::optional<std::size_t> m_listTableStart; // where the list table being read opened
+    std::size_t m_listTableDepth = 0;             // and the depth of its group
     std::string m_listTablesText;                 // the list tables as written
     bool m_listTablesDamaged = false;             // one could not be kept, nor any after it
     bool m_bodyStarted = false;                   // text or a paragraph has been read

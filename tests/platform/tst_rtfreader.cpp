@@ -1,6 +1,7 @@
 #include "platform/rtf/rtflists.h"
 #include "platform/rtf/rtfpictures.h"
 #include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
 
 #include <QFile>
 #include <QTextBlock>
@@ -1169,6 +1170,8 @@ void TestRtfReader::keepsOnlyCleanListTables_data()
         << doc(R"({\*\listtable)" + list + "}" + override + R"({\*\listtable{\list{\fonttbl{\f9 X;}}\listid6}})" +
                R"(\pard\ls3 a\par)")
         << true;
+    QTest::newRow("override table inside the list table")
+        << doc(R"({\*\listtable)" + list + override + R"(}\pard\ls3 a\par)") << true;
     QTest::newRow("text before the table in its group")
         << doc(R"({x\*\listtable)" + list + "}" + override + R"(\pard\ls3 a\par)") << false;
     QTest::newRow("tables in the midst of the text")
@@ -1182,10 +1185,15 @@ void TestRtfReader::keepsOnlyCleanListTables()
     const auto document = load(data);
     const QByteArray tables = document->rootFrame()->frameFormat().property(rtf::listlabel::TablesProperty).toByteArray();
     QCOMPARE(!tables.isEmpty(), kept);
-    if (kept)
-        QVERIFY2(tables.startsWith(R"({\*\listtable{\list{)") && tables.endsWith(R"(\ls3}})"), tables.constData());
-    // The lists themselves are read either way.
+    if (kept) {
+        QVERIFY2(tables.startsWith(R"({\*\listtable{\list{)") && tables.contains(R"(\ls3}})"), tables.constData());
+        QCOMPARE(tables.count('{'), tables.count('}'));
+    }
+    // The lists themselves are read either way, and written back.
     QVERIFY(document->lastBlock().textList());
+    const auto again = load(rtf::write(*document));
+    QCOMPARE(blockTexts(*again), blockTexts(*document));
+    QVERIFY(again->lastBlock().textList());
 }
 
 void TestRtfReader::readsLibreOfficeTablesAndLabels()
@@ -1430,6 +1438,9 @@ void TestRtfReader::truncatedDocumentsKeepCompleteParagraphs_data()
     QTest::newRow("WordPad") << "wordpad.rtf" << 7;
     QTest::newRow("Word") << "word.rtf" << 61;
     QTest::newRow("LibreOffice") << "libreoffice.rtf" << 23;
+    QTest::newRow("pictures") << "pictures.rtf" << 13;
+    QTest::newRow("multi-level labels") << "multilevel.rtf" << 11;
+    QTest::newRow("LibreOffice table") << "libreoffice-table.rtf" << 97;
 }
 
 void TestRtfReader::truncatedDocumentsKeepCompleteParagraphs()
