@@ -189,7 +189,8 @@ void damageDescription(TestDatabase &db, qint64 task)
 // The one error box shown once the event loop has run, as the person sees it.
 QString reportedError()
 {
-    QTest::qWaitFor([] { return !MessageBox::shownBoxes().isEmpty(); }, 5000);
+    // Waiting may end without a box; what was shown is checked below.
+    (void)QTest::qWaitFor([] { return !MessageBox::shownBoxes().isEmpty(); }, 5000);
     const auto shown = MessageBox::shownBoxes();
     return shown.size() == 1 && shown.first().icon == MessageBox::Critical ? shown.first().text : QString();
 }
