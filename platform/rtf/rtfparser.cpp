@@ -551,8 +551,10 @@ void Parser::keyword(Keyword kw, const Token &tok)
         s.para.inTable = false; // until the next row's \intbl
         break;
     case Keyword::Cell:
-        if (inText)
-            m_builder.endCell(s.para, s.chars);
+        if (inText) {
+            m_builder.endCell(s.para, s.chars,
+                              m_builder.cellEndsParagraph() ? m_lists.resolve(s.para) : std::nullopt);
+        }
         break;
     case Keyword::RowDefaults:
         m_rowLeft = 0;
