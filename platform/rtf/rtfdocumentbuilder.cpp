@@ -172,7 +172,7 @@ void DocumentBuilder::endRow(int left, const std::vector<int> &cellx)
     Row &row = m_rows.back();
     int edge = left;
     for (const int x : cellx) {
-        row.widths.push_back(std::max(0, x - edge));
+        row.widths.push_back(std::clamp(x - edge, 0, 31680)); // no cell is wider than 22 inches
         edge = x;
     }
     m_rows.emplace_back(); // the next row's cells

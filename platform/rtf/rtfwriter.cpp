@@ -316,7 +316,7 @@ void Writer::writeTable(const QTextTable *table)
     for (int c = 0; c < table->columns(); ++c) {
         int width = 1440;
         if (c < widths.size() && widths.at(c).type() == QTextLength::FixedLength)
-            width = std::max(1, twipsOf(widths.at(c).rawValue()));
+            width = std::clamp(twipsOf(widths.at(c).rawValue()), 1, 31680); // as wide as the reader allows
         right += width;
         rowDefinition += "\\cellx" + QByteArray::number(right);
     }
