@@ -146,11 +146,11 @@ void DocumentBuilder::endParagraph(const ParaState &para, const CharState &mark,
     insertParagraph(m_cursor, p, std::exchange(m_blockUnused, false));
 }
 
-void DocumentBuilder::endCell(const ParaState &para, const CharState &mark)
+void DocumentBuilder::endCell(const ParaState &para, const CharState &mark, const std::optional<ResolvedList> &list)
 {
     // A cell's last paragraph ends with \cell, or with a \par just before it.
-    if (hasPendingParagraph() || m_cell.empty())
-        m_cell.push_back(takeParagraph(para, mark, std::nullopt));
+    if (cellEndsParagraph())
+        m_cell.push_back(takeParagraph(para, mark, list));
     if (m_rows.empty())
         m_rows.emplace_back();
     Row &row = m_rows.back();
@@ -166,13 +166,13 @@ void DocumentBuilder::endCell(const ParaState &para, const CharState &mark)
 void DocumentBuilder::endRow(int left, const std::vector<int> &cellx)
 {
     if (hasPendingParagraph() || !m_cell.empty())
-        endCell(ParaState{}, CharState{});
+        endCell(ParaState{}, CharState{}, std::nullopt);
     if (m_rows.empty() || m_rows.back().cells.empty())
         return; // a row without cells
     Row &row = m_rows.back();
     int edge = left;
     for (const int x : cellx) {
-        row.widths.push_back(std::max(0, x - edge));
+        row.widths.push_back(std::clamp(x - edge, 0, 31680)); // no cell is wider than 22 inches
         edge = x;
     }
     m_rows.emplace_back(); // the next row's cells
@@ -187,7 +187,7 @@ void DocumentBuilder::finish()
 void DocumentBuilder::insertTable()
 {
     if (!m_cell.empty())
-        endCell(ParaState{}, CharState{});
+        endCell(ParaState{}, CharState{}, std::nullopt);
     while (!m_rows.empty() && m_rows.back().cells.empty())
         m_rows.pop_back();
     if (m_rows.empty())

@@ -47,8 +47,10 @@ public:
     // when the paragraph does not turn out to be a list item.
     void appendListText(QStringView text, const CharState &format);
     void endParagraph(const ParaState &para, const CharState &mark, const std::optional<ResolvedList> &list);
-    // \cell: the paragraphs since the last cell make a cell of the current row.
-    void endCell(const ParaState &para, const CharState &mark);
+    // \cell: the paragraphs since the last cell make a cell of the current row;
+    // the one \cell ends, when cellEndsParagraph(), is a list item when list says so.
+    void endCell(const ParaState &para, const CharState &mark, const std::optional<ResolvedList> &list);
+    bool cellEndsParagraph() const { return hasPendingParagraph() || m_cell.empty(); }
     // \row: the cells since the last row make a row; cellx are the right edges of
     // its cells in twips, left its left edge (\trleft).
     void endRow(int left, const std::vector<int> &cellx);

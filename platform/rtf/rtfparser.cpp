@@ -551,8 +551,10 @@ void Parser::keyword(Keyword kw, const Token &tok)
         s.para.inTable = false; // until the next row's \intbl
         break;
     case Keyword::Cell:
-        if (inText)
-            m_builder.endCell(s.para, s.chars);
+        if (inText) {
+            m_builder.endCell(s.para, s.chars,
+                              m_builder.cellEndsParagraph() ? m_lists.resolve(s.para) : std::nullopt);
+        }
         break;
     case Keyword::RowDefaults:
         m_rowLeft = 0;
@@ -560,8 +562,9 @@ void Parser::keyword(Keyword kw, const Token &tok)
         break;
     case Keyword::RowLeft: m_rowLeft = twips(p); break;
     case Keyword::CellRight:
+        // An edge can be as far as the widest cells, side by side.
         if (m_cellRights.size() < std::size_t(DocumentBuilder::MaxColumns))
-            m_cellRights.push_back(twips(p));
+            m_cellRights.push_back(std::clamp(p, -31680 * DocumentBuilder::MaxColumns, 31680 * DocumentBuilder::MaxColumns));
         break;
     case Keyword::Line:
         if (inText)

@@ -122,7 +122,7 @@ private:
     void writeTable(const QTextTable *table);
     void writeParagraph(const QTextBlock &block, bool inTable);
     void writeParagraphProperties(const QTextBlock &block);
-    void writeListNumber(const QTextBlock &block, const QTextList *list);
+    void writeListNumber(const QTextList *list);
     void writeRun(const RunState &next);
     void writeText(QStringView text);
     void writePicture(const QTextImageFormat &format);
@@ -253,30 +253,19 @@ void Writer::collect(const QTextFrame *frame)
 
 QByteArray Writer::run()
 {
-    // Text usually takes a little more room as RTF than it has characters.
-    m_out.reserve(qsizetype(m_doc.characterCount()) * 2 + 1024);
+    // One pass over the fragments settles the font and colour tables, so that the
+    // header and then the text are written in order, into one buffer. Text usually
+    // takes a little more room as RTF than it has characters.
     m_listTables = m_doc.rootFrame()->frameFormat().hasProperty(listlabel::TablesProperty);
     collect(m_doc.rootFrame());
-
-    QByteArray body;
-    std::swap(body, m_out);
-    m_out.reserve(qsizetype(m_doc.characterCount()) * 2 + 1024);
-    raw("\\viewkind4\\uc1 ");
-    m_space = true;
-    writeFrame(m_doc.rootFrame());
-    if (m_inLink)
-        closeLink();
-    std::swap(body, m_out);
+    const QByteArray lists = m_doc.rootFrame()->frameFormat().property(listlabel::TablesProperty).toByteArray();
+    m_out.reserve(qsizetype(m_doc.characterCount()) * 2 + lists.size() + 64 * m_fonts.size() + 1024);
 
     raw("{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat{\\fonttbl");
     for (int i = 0; i < m_fonts.size(); ++i) {
         raw("{");
         word("\\f", i);
-        if (i == m_symbolFont) {
-            word("\\fnil\\fcharset2");
-        } else {
-            word("\\fnil\\fcharset0");
-        }
+        word(i == m_symbolFont ? "\\fnil\\fcharset2" : "\\fnil\\fcharset0");
         appendEscaped(m_fonts.at(i), false);
         raw(";}");
     }
@@ -288,13 +277,17 @@ QByteArray Writer::run()
         raw(";");
     }
     raw("}\r\n");
-    const QByteArray lists = m_doc.rootFrame()->frameFormat().property(listlabel::TablesProperty).toByteArray();
     if (!lists.isEmpty()) {
         m_out += lists;
         m_out += "\r\n";
     }
-    m_out += body;
-    m_out += "}\r\n";
+
+    raw("\\viewkind4\\uc1 ");
+    m_space = true;
+    writeFrame(m_doc.rootFrame());
+    if (m_inLink)
+        closeLink();
+    raw("}\r\n");
     return m_out;
 }
 
@@ -323,7 +316,7 @@ void Writer::writeTable(const QTextTable *table)
     for (int c = 0; c < table->columns(); ++c) {
         int width = 1440;
         if (c < widths.size() && widths.at(c).type() == QTextLength::FixedLength)
-            width = std::max(1, twipsOf(widths.at(c).rawValue()));
+            width = std::clamp(twipsOf(widths.at(c).rawValue()), 1, 31680); // as wide as the reader allows
         right += width;
         rowDefinition += "\\cellx" + QByteArray::number(right);
     }
@@ -585,14 +578,13 @@ QString letterNumber(int n, bool upper)
     return s;
 }
 
-void Writer::writeListNumber(const QTextBlock &block, const QTextList *list)
+void Writer::writeListNumber(const QTextList *list)
 {
     const QTextListFormat format = list->format();
     const int level = std::clamp(format.indent(), 1, ListTables::MaxLevels);
     const QTextListFormat::Style style = format.style();
     int &number = m_listItems[list];
     ++number;
-    (void)block;
 
     const char *kind = nullptr;
     QString label;
@@ -670,7 +662,7 @@ void Writer::writeParagraphProperties(const QTextBlock &block)
         word("\\fi-360");
         word("\\li", 720 * std::clamp(listFormat.indent(), 1, ListTables::MaxLevels));
     } else if (list) {
-        writeListNumber(block, list);
+        writeListNumber(list);
     } else if (format.hasProperty(listlabel::StyleProperty)) {
         word("\\ls", format.intProperty(listlabel::StyleProperty));
         word("\\ilvl", format.intProperty(listlabel::LevelProperty));

@@ -7,7 +7,10 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <cstdint>
 #include <cstdio>
@@ -27,7 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     rtf::loadInto(document, bytes);
     // Every character of the result comes from at least one byte of the input
     // (the final block separator aside); more would mean text made up or repeated.
-    if (document.characterCount() > qsizetype(size) + 1)
+    // The labels of multi-level lists are made by the reader, and so are the empty
+    // cells that square a table's rows: those are not counted.
+    qsizetype characters = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextCursor at(block);
+        if (!at.currentTable())
+            ++characters;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            if (!it.fragment().charFormat().boolProperty(rtf::listlabel::LabelProperty))
+                characters += it.fragment().length();
+        }
+    }
+    if (characters > qsizetype(size) + 1)
         std::abort();
     (void)rtf::looksLikeRtf(bytes);
 

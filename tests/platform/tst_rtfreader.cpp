@@ -763,6 +763,15 @@ void TestRtfReader::tableColumnWidths()
     QCOMPARE(formatOf(*document, QStringLiteral("a")).fontWeight(), QFont::Bold);
     QCOMPARE(table->cellAt(0, 0).firstCursorPosition().block().blockFormat().alignment(), Qt::AlignHCenter);
     QCOMPARE(formatOf(*document, QStringLiteral("b")).fontWeight(), QFont::Normal);
+
+    // Edges far apart make cells at most 22 inches wide, each.
+    const auto wide = load(doc(R"(\trowd\cellx40000\cellx60000\pard\intbl a\cell b\cell\row)"));
+    QTextCursor inWide(wide.get());
+    inWide.setPosition(wide->firstBlock().next().position());
+    QVERIFY(inWide.currentTable());
+    QCOMPARE(inWide.currentTable()->format().columnWidthConstraints(),
+             (QList<QTextLength>{QTextLength(QTextLength::FixedLength, 31680 / 15.0),
+                                 QTextLength(QTextLength::FixedLength, 20000 / 15.0)}));
 }
 
 void TestRtfReader::readsPictures_data()

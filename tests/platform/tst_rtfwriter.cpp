@@ -236,6 +236,18 @@ const QList<Sample> &samples()
              cell.insertBlock();
              cell.insertText(QStringLiteral("b"));
          }},
+        {"lists in a table cell",
+         [](QTextCursor &c) {
+             QTextTable *table = c.insertTable(1, 2);
+             QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
+             cell.createList(listFormat(QTextListFormat::ListDecimal));
+             cell.insertText(QStringLiteral("um"));
+             cell.insertBlock();
+             cell.insertText(QStringLiteral("dois"));
+             cell = table->cellAt(0, 1).firstCursorPosition();
+             cell.createList(listFormat(QTextListFormat::ListDisc));
+             cell.insertText(QStringLiteral("item"));
+         }},
         {"links",
          [](QTextCursor &c) {
              c.insertText(QStringLiteral("veja "));
