@@ -27,6 +27,7 @@
 #include "platform/ui/appstyle.h"
 #include "platform/ui/richtextedit.h"
 #include "storage/apperror.h"
+#include "storage/compression.h"
 #include "storage/dataset.h"
 #include "storage/fbquery.h"
 #include "storage/ufDataModule.h"
@@ -183,28 +184,6 @@ Description makeDescription(qsizetype targetBytes)
     return d;
 }
 
-QByteArray decompress(const QByteArray &stored)
-{
-    QByteArray source = stored;
-    QBuffer in(&source);
-    in.open(QIODevice::ReadOnly);
-    QBuffer out;
-    out.open(QIODevice::ReadWrite);
-    DM->DescompactarStream(in, out);
-    return out.data();
-}
-
-QByteArray compress(const QByteArray &content)
-{
-    QByteArray source = content;
-    QBuffer in(&source);
-    in.open(QIODevice::ReadOnly);
-    QBuffer out;
-    out.open(QIODevice::ReadWrite);
-    DM->CompactarStream(in, out);
-    return out.data();
-}
-
 // ---- Measuring --------------------------------------------------------------
 
 std::map<std::string, std::vector<double>> g_samples;
@@ -346,7 +325,7 @@ TfrmTarefas &openedWindow()
 double openBaseline()
 {
     Stopwatch t;
-    const QByteArray rtf = decompress(g.description.stored);
+    const QByteArray rtf = decompressedBytes(g.description.stored);
     const double decompressed = t.ms();
     auto doc = std::make_unique<QTextDocument>();
     rtf::loadInto(*doc, rtf);
@@ -447,7 +426,7 @@ double saveBaseline(const QTextDocument &doc)
     Stopwatch t;
     const QByteArray rtf = rtf::write(doc);
     const double written = t.ms();
-    const QByteArray stored = compress(rtf);
+    const QByteArray stored = compressedBytes(rtf);
     benchmark::DoNotOptimize(stored.size());
     const double total = t.ms();
     sample("save baseline: RTF write", written);
@@ -504,7 +483,7 @@ void BM_Save(benchmark::State &state)
     }
     const QString readBack = [] {
         QTextDocument stored;
-        rtf::loadInto(stored, decompress(storedDescription()));
+        rtf::loadInto(stored, decompressedBytes(storedDescription()));
         return stored.toPlainText();
     }();
     if (readBack != w.Editor->toPlainText())

@@ -40,24 +40,6 @@ QStringView levelTextBody(const ListLevelDef &level)
     return text.sliced(1, count);
 }
 
-QString romanNumber(int n, bool upper)
-{
-    if (n <= 0 || n >= 4000)
-        return QString::number(n);
-    static constexpr std::pair<int, const char *> parts[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                              {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
-                                                              {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
-                                                              {1, "i"}};
-    QString s;
-    for (const auto &[value, letters] : parts) {
-        while (n >= value) {
-            s += QLatin1StringView(letters);
-            n -= value;
-        }
-    }
-    return upper ? s.toUpper() : s;
-}
-
 QString letterNumber(int n, bool upper)
 {
     if (n <= 0)
@@ -98,6 +80,24 @@ QString multiLevelLabel(const ListDef &list, int level, const std::array<int, Li
 }
 
 } // namespace
+
+QString romanNumber(int n, bool upper)
+{
+    if (n <= 0 || n >= 4000)
+        return QString::number(n);
+    static constexpr std::pair<int, const char *> parts[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
+                                                              {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
+                                                              {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
+                                                              {1, "i"}};
+    QString s;
+    for (const auto &[value, letters] : parts) {
+        while (n >= value) {
+            s += QLatin1StringView(letters);
+            n -= value;
+        }
+    }
+    return upper ? s.toUpper() : s;
+}
 
 QTextListFormat::Style bulletStyle(QChar bullet)
 {

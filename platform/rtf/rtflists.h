@@ -119,4 +119,7 @@ std::optional<QTextListFormat> listLevelFormat(const ListLevelDef &level, int de
 
 QTextListFormat paraNumFormat(const ParaNumDef &def);
 
+// 1 to 3999 in Roman numerals ("xiv", or "XIV" when upper); other numbers in decimal.
+QString romanNumber(int n, bool upper);
+
 } // namespace rtf

@@ -549,24 +549,8 @@ void Writer::writePicture(const QTextImageFormat &format)
     ++m_pictures;
 }
 
-QString romanNumber(int n, bool upper)
-{
-    if (n <= 0 || n >= 4000)
-        return QString::number(n);
-    static constexpr std::pair<int, const char *> parts[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                              {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
-                                                              {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
-                                                              {1, "i"}};
-    QString s;
-    for (const auto &[value, letters] : parts) {
-        while (n >= value) {
-            s += QLatin1StringView(letters);
-            n -= value;
-        }
-    }
-    return upper ? s.toUpper() : s;
-}
-
+// Letters as QTextList counts them (a..z, aa, ab, ...), for the label text
+// written beside old-style numbering.
 QString letterNumber(int n, bool upper)
 {
     QString s;
