@@ -2,7 +2,6 @@
 // caption and the "Modificado" indicator.
 #include "editor/uTarefas.h"
 
-#include "platform/ui/appstyle.h"
 #include "platform/ui/nullabledateedit.h"
 #include "platform/ui/ribbon.h"
 #include "platform/ui/ribbonimages.h"
@@ -248,7 +247,9 @@ void TfrmTarefas::buildFields(QWidget *panel)
 
     Editor = new RichTextEdit;
     Editor->setObjectName(QStringLiteral("Editor"));
-    Editor->document()->setDefaultFont(arialFont(12, false));
+    // Named "Arial" in what is stored, so that the description reads the same
+    // on a desktop that has it; here fontconfig draws it with its metric twin.
+    Editor->document()->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
     layout->addWidget(Editor, 1);
 }
 

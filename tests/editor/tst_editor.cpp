@@ -94,6 +94,7 @@ void TestEditor::firstSaveInsertsWithIdAsOrderThenNothingWhenUnchanged()
     QCOMPARE(row.at(5).toInt(), 0);
     QVERIFY(row.at(7).toDateTime() >= before.addMSecs(-1));
     QCOMPARE(descriptionText(row.at(8).toByteArray()), QStringLiteral("Na padaria da esquina"));
+    QVERIFY(decompressedBytes(row.at(8).toByteArray()).contains("\\fcharset0 Arial;")); // the font other programs know
     QCOMPARE(w.FDQryTarefas->state(), DataSet::State::Browse);
     QVERIFY(!w.bbModified->isVisibleTo(&w));
     QCOMPARE(f.refreshes, 1);
