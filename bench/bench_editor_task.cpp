@@ -35,6 +35,8 @@
 #include "tests/support/testdatabase.h"
 #include "users/session.h"
 
+#include "bench/benchsupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -59,29 +61,15 @@
 
 namespace {
 
-bool smokeMode()
-{
-    const char *v = std::getenv("ORBILANE_BENCH_SMOKE");
-    return v && *v && std::string(v) != "0";
-}
+using bench::median;
+using bench::minimum;
+using bench::pairedRatio;
+using bench::smokeMode;
+using bench::Stopwatch;
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 
 // ---- The description --------------------------------------------------------
-
-class Random
-{
-public:
-    std::uint32_t next()
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return std::uint32_t(m_state >> 33);
-    }
-    int below(int n) { return int(next() % std::uint32_t(n)); }
-
-private:
-    std::uint64_t m_state = 0x7a5c;
-};
 
 const char *const kWords[] = {
     "ação", "tarefa", "coração", "não", "está", "você", "público", "três", "informação", "órgão",
@@ -89,7 +77,7 @@ const char *const kWords[] = {
     "é", "à", "orçamento", "versão", "análise", "relatório", "próxima", "semana", "João", "Conceição",
 };
 
-QString words(Random &random, int count)
+QString words(bench::Random &random, int count)
 {
     QString text;
     for (int i = 0; i < count; ++i) {
@@ -105,7 +93,7 @@ QString words(Random &random, int count)
 // or coloured; every tenth paragraph is a short bulleted list.
 void fillDocument(QTextDocument &doc, int paragraphs)
 {
-    Random random;
+    bench::Random random{0x7a5c};
     const QColor colours[] = {QColor(192, 0, 0), QColor(0, 112, 192), QColor(0, 176, 80)};
     const char *const families[] = {"Arial", "Courier New"};
     const int sizes[] = {12, 12, 12, 10, 14};
@@ -187,34 +175,6 @@ Description makeDescription(qsizetype targetBytes)
 // ---- Measuring --------------------------------------------------------------
 
 std::map<std::string, std::vector<double>> g_samples;
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// Median of a[i] / b[i] over runs measured in pairs.
-double pairedRatio(const std::vector<double> &a, const std::vector<double> &b)
-{
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
-        ratios.push_back(a[i] / b[i]);
-    return median(ratios);
-}
-
-class Stopwatch
-{
-public:
-    Stopwatch() { m_timer.start(); }
-    double ms() const { return double(m_timer.nsecsElapsed()) / 1e6; }
-
-private:
-    QElapsedTimer m_timer;
-};
 
 void record(benchmark::State &state, const std::string &name, double ms)
 {

@@ -44,6 +44,8 @@
 #include "tests/support/testdatabase.h"
 #include "users/session.h"
 
+#include "bench/benchsupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -75,11 +77,11 @@ using namespace Firebird;
 
 namespace {
 
-bool smokeMode()
-{
-    const char *v = std::getenv("ORBILANE_BENCH_SMOKE");
-    return v && *v && std::string(v) != "0";
-}
+using bench::median;
+using bench::minimum;
+using bench::pairedRatio;
+using bench::smokeMode;
+using bench::Stopwatch;
 
 // ---- Data ------------------------------------------------------------------
 
@@ -451,27 +453,6 @@ void signIn(int user)
 // Milliseconds of each timed iteration, to report medians whatever the noise.
 std::map<std::string, std::vector<double>> g_samples;
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double minimum(const std::vector<double> &v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-
-class Stopwatch
-{
-public:
-    Stopwatch() { m_timer.start(); }
-    double ms() const { return double(m_timer.nsecsElapsed()) / 1e6; }
-
-private:
-    QElapsedTimer m_timer;
-};
-
 void record(benchmark::State &state, const std::string &name, double ms)
 {
     g_samples[name].push_back(ms);
@@ -769,15 +750,6 @@ void setUp(TestDatabase &db)
     if (g.measuredRows != s.tasks / s.users)
         fail(QStringLiteral("the measured user owns %1 tasks").arg(g.measuredRows));
     addGrowthUsers(db, blob);
-}
-
-// Median of a[i] / b[i] over runs measured in pairs.
-double pairedRatio(const std::vector<double> &a, const std::vector<double> &b)
-{
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
-        ratios.push_back(a[i] / b[i]);
-    return median(ratios);
 }
 
 // The rebuild at each list size against the bare fetch of the same rows, and

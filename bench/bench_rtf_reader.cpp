@@ -4,6 +4,8 @@
 // ORBILANE_BENCH_SMOKE=1 shrinks the document and the run time to a quick check.
 #include "platform/rtf/rtfreader.h"
 
+#include "bench/benchsupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -22,29 +24,15 @@
 
 namespace {
 
-bool smokeMode()
-{
-    const char *value = std::getenv("ORBILANE_BENCH_SMOKE");
-    return value && *value && std::string(value) != "0";
-}
+using bench::median;
+using bench::minimum;
+using bench::pairedRatio;
+using bench::smokeMode;
+using bench::Stopwatch;
 
 struct Sample {
     QByteArray rtf;
     QString html;
-};
-
-class Random
-{
-public:
-    std::uint32_t next()
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return std::uint32_t(m_state >> 33);
-    }
-    int below(int n) { return int(next() % std::uint32_t(n)); }
-
-private:
-    std::uint64_t m_state = 0x5eed;
 };
 
 struct RunFormat {
@@ -90,7 +78,7 @@ QString htmlEscaped(const QString &text) { return text.toHtmlEscaped(); }
 
 Sample makeSample(qsizetype targetRtfBytes)
 {
-    Random random;
+    bench::Random random{0x5eed};
     Sample s;
     s.rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1046{\\fonttbl{\\f0\\fnil\\fcharset0 Segoe UI;}"
             "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n{\\colortbl ;\\red192\\green0\\blue0;\\red0\\green112\\blue192;"

@@ -6,6 +6,8 @@
 #include "platform/rtf/rtfwriter.h"
 #include "tests/platform/rtfcompare.h"
 
+#include "bench/benchsupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -26,25 +28,11 @@
 
 namespace {
 
-bool smokeMode()
-{
-    const char *value = std::getenv("ORBILANE_BENCH_SMOKE");
-    return value && *value && std::string(value) != "0";
-}
-
-class Random
-{
-public:
-    std::uint32_t next()
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return std::uint32_t(m_state >> 33);
-    }
-    int below(int n) { return int(next() % std::uint32_t(n)); }
-
-private:
-    std::uint64_t m_state = 0x5eed;
-};
+using bench::median;
+using bench::minimum;
+using bench::pairedRatio;
+using bench::smokeMode;
+using bench::Stopwatch;
 
 const char16_t *const words[] = {
     u"ação", u"tarefa", u"coração", u"não", u"está", u"você", u"público", u"três", u"informação", u"órgão",
@@ -52,7 +40,7 @@ const char16_t *const words[] = {
     u"é", u"à", u"orçamento", u"versão", u"análise", u"relatório", u"próxima", u"semana", u"João", u"ω",
 };
 
-QString sentence(Random &random, int words_)
+QString sentence(bench::Random &random, int words_)
 {
     QString s;
     for (int w = 0; w < words_; ++w) {
@@ -66,7 +54,7 @@ QString sentence(Random &random, int words_)
 // A document as the editor holds it, of about targetCharacters characters.
 std::unique_ptr<QTextDocument> makeDocument(int targetCharacters)
 {
-    Random random;
+    bench::Random random{0x5eed};
     auto doc = std::make_unique<QTextDocument>();
     QTextCursor cursor(doc.get());
     const QColor colors[] = {QColor(192, 0, 0), QColor(0, 112, 192), QColor(0, 176, 80)};

@@ -13,6 +13,8 @@
 
 #include "storage/compression.h"
 
+#include "bench/benchsupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -43,6 +45,12 @@ void *__libc_memalign(size_t, size_t);
 }
 
 namespace {
+
+using bench::median;
+using bench::minimum;
+using bench::pairedRatio;
+using bench::smokeMode;
+using bench::Stopwatch;
 
 std::atomic<long long> g_liveBytes{0};
 std::atomic<long long> g_peakBytes{0};
@@ -112,12 +120,6 @@ private:
 
 constexpr long long kMiB = 1024 * 1024;
 constexpr long long kMemoryBound = 2 * kMiB;
-
-bool smokeMode()
-{
-    const char *v = std::getenv("ORBILANE_BENCH_SMOKE");
-    return v && *v && std::string(v) != "0";
-}
 
 // Text-like runs (words of task descriptions, RTF control words) mixed with
 // runs of random bytes; the same for the same size.

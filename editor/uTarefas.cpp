@@ -308,13 +308,6 @@ void TfrmTarefas::done(int result)
     QDialog::done(result);
 }
 
-void TfrmTarefas::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    // The description area takes the height the layout leaves it and keeps
-    // its width anchored to both sides.
-}
-
 bool TfrmTarefas::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {

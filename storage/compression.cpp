@@ -353,24 +353,27 @@ void DescompactarStream(QIODevice &source, QIODevice &dest)
     rollback.commit();
 }
 
-QByteArray compressedBytes(const QByteArray &content)
+namespace {
+
+QByteArray throughBuffers(const QByteArray &input, void (*codec)(QIODevice &, QIODevice &))
 {
-    QByteArray plain = content;
-    QBuffer source(&plain);
+    QByteArray bytes = input;
+    QBuffer source(&bytes);
     source.open(QIODevice::ReadOnly);
     QBuffer dest;
     dest.open(QIODevice::ReadWrite);
-    CompactarStream(source, dest);
+    codec(source, dest);
     return dest.data();
+}
+
+} // namespace
+
+QByteArray compressedBytes(const QByteArray &content)
+{
+    return throughBuffers(content, CompactarStream);
 }
 
 QByteArray decompressedBytes(const QByteArray &blob)
 {
-    QByteArray compressed = blob;
-    QBuffer source(&compressed);
-    source.open(QIODevice::ReadOnly);
-    QBuffer dest;
-    dest.open(QIODevice::ReadWrite);
-    DescompactarStream(source, dest);
-    return dest.data();
+    return throughBuffers(blob, DescompactarStream);
 }

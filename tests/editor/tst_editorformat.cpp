@@ -13,6 +13,8 @@
 #include "platform/ui/zoomslider.h"
 #include "storage/apperror.h"
 
+#include "tests/support/restylecounter.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QMimeData>
@@ -189,17 +191,7 @@ void TestEditorFormat::caretMovesLeaveTheRibbonLayoutAlone()
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 
-    struct Restyles : QObject
-    {
-        int count = 0;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::DynamicPropertyChange
-                && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == "ribbonCompact")
-                ++count;
-            return false;
-        }
-    } restyles;
+    RestyleCounter restyles;
     const QList<QToolButton *> buttons = f.w().ribbon->findChildren<QToolButton *>();
     QVERIFY(!buttons.isEmpty());
     for (QToolButton *button : buttons)

@@ -3,6 +3,8 @@
 #include "platform/ui/searchbox.h"
 #include "platform/ui/windowshortcuts.h"
 
+#include "tests/support/restylecounter.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -490,17 +492,7 @@ private slots:
         settle(w.window, fullWidth + 100);
         const int narrowest = w.ribbon->minimumSizeHint().width();
 
-        struct Restyles : QObject
-        {
-            int count = 0;
-            bool eventFilter(QObject *, QEvent *event) override
-            {
-                if (event->type() == QEvent::DynamicPropertyChange
-                    && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == "ribbonCompact")
-                    ++count;
-                return false;
-            }
-        } restyles;
+        RestyleCounter restyles;
         for (QWidget *item : std::as_const(w.rightToLeft))
             item->installEventFilter(&restyles);
 

@@ -39,7 +39,7 @@ private:
 
 QString describe(const QDateTime &dt)
 {
-    QString text = QStringLiteral("%1 %2 spec %3")
+    QString text = QStringLiteral("%1 %2 timeSpec %3")
                        .arg(dt.date().toString(Qt::ISODate), dt.time().toString(Qt::ISODateWithMs))
                        .arg(int(dt.timeSpec()));
     if (!dt.isValid())
