@@ -66,6 +66,7 @@ using bench::minimum;
 using bench::pairedRatio;
 using bench::smokeMode;
 using bench::Stopwatch;
+using bench::PaintCounter;
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 
@@ -183,20 +184,6 @@ void record(benchmark::State &state, const std::string &name, double ms)
 }
 
 void sample(const std::string &name, double ms) { g_samples[name].push_back(ms); }
-
-// Counts the paint events of the widgets watched.
-class PaintCounter : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++counts[watched];
-        return false;
-    }
-    std::map<QObject *, long> counts;
-};
 
 struct Fixture
 {

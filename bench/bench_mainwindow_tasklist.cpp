@@ -82,6 +82,7 @@ using bench::minimum;
 using bench::pairedRatio;
 using bench::smokeMode;
 using bench::Stopwatch;
+using bench::PaintCounter;
 
 // ---- Data ------------------------------------------------------------------
 
@@ -382,20 +383,6 @@ struct Sizes
     int bigNotebooks;
     int iterations;        // for the list and notebook benchmarks
     int focusIterations;
-};
-
-// Counts paint events of the widgets whose repaint ends a measured step.
-class PaintCounter : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++counts[watched];
-        return false;
-    }
-    std::map<QObject *, long> counts;
 };
 
 struct Fixture

@@ -29,6 +29,7 @@ using bench::minimum;
 using bench::pairedRatio;
 using bench::smokeMode;
 using bench::Stopwatch;
+using bench::RatioReporter;
 
 struct Sample {
     QByteArray rtf;
@@ -203,23 +204,6 @@ void BM_QtSetHtml(benchmark::State &state)
     }
 }
 BENCHMARK(BM_QtSetHtml)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's time per iteration so the ratio comes from this run.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 // The two loaders must show the same text, or the comparison would be unfair.
 bool sameContent()

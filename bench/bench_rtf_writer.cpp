@@ -33,6 +33,7 @@ using bench::minimum;
 using bench::pairedRatio;
 using bench::smokeMode;
 using bench::Stopwatch;
+using bench::RatioReporter;
 
 const char16_t *const words[] = {
     u"ação", u"tarefa", u"coração", u"não", u"está", u"você", u"público", u"três", u"informação", u"órgão",
@@ -141,22 +142,6 @@ void BM_QtToHtml(benchmark::State &state)
     }
 }
 BENCHMARK(BM_QtToHtml)->Unit(benchmark::kMillisecond);
-
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 // What is timed must be a faithful copy, or the comparison would mean nothing.
 bool writesFaithfully()

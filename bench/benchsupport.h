@@ -3,13 +3,21 @@
 // What every benchmark here shares: the smoke switch, a small repeatable
 // random source for generated content, and the statistics of timed runs.
 
+#include <benchmark/benchmark.h>
+
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace bench {
 
@@ -67,6 +75,37 @@ public:
 
 private:
     QElapsedTimer m_timer;
+};
+
+// Keeps each benchmark's time per iteration, so that a ratio comes from this run.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+// Counts the paint events of the widgets it watches: a measured step ends with their repaint.
+class PaintCounter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++counts[watched];
+        return false;
+    }
+    std::map<QObject *, long> counts;
 };
 
 } // namespace bench
