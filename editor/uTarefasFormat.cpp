@@ -6,6 +6,7 @@
 #include "platform/rtf/rtfwriter.h"
 #include "platform/ui/dialogrunner.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/fontdialog.h"
 #include "platform/ui/keyboardlocks.h"
 #include "platform/ui/richtextedit.h"
 #include "platform/ui/zoomslider.h"
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontComboBox>
-#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -143,12 +143,17 @@ void TfrmTarefas::cbFontSizePropertiesChange()
 void TfrmTarefas::dxBarLargeButton10Click()
 {
     const QTextCharFormat current = Editor->currentCharFormat();
-    QFontDialog dialog(current.font(), this);
+    const QColor color = current.foreground().style() == Qt::NoBrush ? Editor->palette().color(QPalette::Text)
+                                                                     : current.foreground().color();
+    FontDialog dialog(current.font(), color, this);
     dialog.setObjectName(QStringLiteral("dlgFonte"));
     if (DialogRunner::exec(&dialog) != QDialog::Accepted)
         return;
     QTextCharFormat format;
     format.setFont(dialog.currentFont(), QTextCharFormat::FontPropertiesAll);
+    // A colour left as it was keeps the selection's colours, however many it has.
+    if (dialog.colorChanged())
+        format.setForeground(dialog.currentColor());
     mergeFormat(Editor, format);
 }
 
@@ -195,10 +200,19 @@ void TfrmTarefas::EditorSelectionChange()
 {
     const QTextCharFormat format = Editor->currentCharFormat();
     const QFont font = format.font();
-    {
-        const QSignalBlocker quietName(cbFontName), quietSize(cbFontSize);
+    // A box being typed into keeps what the person types, even while each key
+    // already changes the selection; it follows the caret again afterwards.
+    if (!cbFontName->hasFocus()) {
+        const QSignalBlocker quiet(cbFontName);
         const QStringList families = format.fontFamilies().toStringList();
-        cbFontName->setCurrentFont(QFont(families.isEmpty() ? font.family() : families.first()));
+        const QString family = families.isEmpty() ? font.family() : families.first();
+        cbFontName->setCurrentFont(QFont(family));
+        // The text's own font name, also when another font stands in for it here.
+        if (cbFontName->currentText() != family)
+            cbFontName->setEditText(family);
+    }
+    if (!cbFontSize->hasFocus()) {
+        const QSignalBlocker quiet(cbFontSize);
         cbFontSize->setEditText(QString::number(qRound(font.pointSizeF())));
     }
     acBold->setChecked(font.bold());

@@ -7,6 +7,7 @@
 #include "platform/rtf/rtfreader.h"
 #include "platform/ui/dialogrunner.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/fontdialog.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/ribbon.h"
 #include "platform/ui/richtextedit.h"
@@ -19,7 +20,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QComboBox>
-#include <QFontDialog>
+#include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -35,6 +36,7 @@ private slots:
     void boldByShortcutFollowsTheCaret();
     void sizeBoxTakesDigitsOnlyAndDrawableSizes_data();
     void sizeBoxTakesDigitsOnlyAndDrawableSizes();
+    void fontNameTypedIntoTheBox();
     void alignmentButtonsFollowTheParagraph();
     void bulletsOnAndOff();
     void undoAndRedoFollowTheDocument();
@@ -115,6 +117,36 @@ void TestEditorFormat::sizeBoxTakesDigitsOnlyAndDrawableSizes()
         f.w().cbFontSize->setEditText(entered);
     QCOMPARE(box->text(), shown);
     QCOMPARE(qRound(f.w().Editor->currentCharFormat().font().pointSizeF()), pointSize);
+}
+
+void TestEditorFormat::fontNameTypedIntoTheBox()
+{
+    Typing f;
+    QVERIFY(f.active);
+    QFontComboBox *name = f.w().cbFontName;
+    // Shown by the name the text has, even where that font is not installed.
+    QCOMPARE(name->currentText(), QStringLiteral("Arial"));
+    QTest::keyClicks(f.w().Editor, QStringLiteral("titulo"));
+    f.w().Editor->selectAll();
+    name->setFocus();
+    QTRY_VERIFY(name->hasFocus());
+    name->lineEdit()->selectAll();
+    // Each key may already change the selection; the box keeps what is typed.
+    // Through the window, as the keyboard's keys come, so that the box's
+    // completer sees them and completes the name at each key.
+    QWindow *window = f.w().windowHandle();
+    for (const QChar c : QStringLiteral("DejaVu Serif"))
+        QTest::keyClick(window, c.toLatin1());
+    QTest::keyClick(window, Qt::Key_Return);
+    QCOMPARE(name->currentText(), QStringLiteral("DejaVu Serif"));
+    QTextCursor c(f.w().Editor->document());
+    c.setPosition(3);
+    QCOMPARE(c.charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("DejaVu Serif")});
+    // Back in the description, the box follows the caret again.
+    f.w().Editor->setFocus();
+    f.w().Editor->moveCursor(QTextCursor::Start);
+    f.w().Editor->moveCursor(QTextCursor::Right);
+    QCOMPARE(name->currentText(), QStringLiteral("DejaVu Serif"));
 }
 
 void TestEditorFormat::alignmentButtonsFollowTheParagraph()
@@ -236,12 +268,20 @@ void TestEditorFormat::fontDialogSetsTheSelection()
 {
     Typing f;
     QVERIFY(f.active);
+    QTextDocument &doc = *f.w().Editor->document();
+    auto colorAt = [&doc](int position) {
+        QTextCursor c(&doc);
+        c.setPosition(position);
+        return c.charFormat().foreground().color();
+    };
     f.w().Editor->insertPlainText(QStringLiteral("título"));
     f.w().Editor->selectAll();
     DialogRunner::queue(QStringLiteral("dlgFonte"), [](QDialog *d) {
+        auto *dialog = static_cast<FontDialog *>(d);
         QFont font(QStringLiteral("Liberation Serif"), 20);
         font.setItalic(true);
-        static_cast<QFontDialog *>(d)->setCurrentFont(font);
+        dialog->setCurrentFont(font);
+        dialog->setCurrentColor(QColor(0x80, 0, 0));
         return int(QDialog::Accepted);
     });
     f.w().btFormatacao->trigger();
@@ -251,6 +291,29 @@ void TestEditorFormat::fontDialogSetsTheSelection()
     QVERIFY(font.italic());
     QVERIFY(f.w().acItalic->isChecked());
     QCOMPARE(f.w().cbFontSize->currentText(), QStringLiteral("20"));
+    QCOMPARE(colorAt(3), QColor(0x80, 0, 0));
+
+    // Two colours under the selection: the dialog opens with the caret's and,
+    // left as it was, changes neither.
+    QTextCursor blue(&doc);
+    blue.setPosition(0);
+    blue.setPosition(2, QTextCursor::KeepAnchor);
+    QTextCharFormat blueText;
+    blueText.setForeground(QColor(Qt::blue));
+    blue.mergeCharFormat(blueText);
+    f.w().Editor->selectAll();
+    QColor offered;
+    DialogRunner::queue(QStringLiteral("dlgFonte"), [&offered](QDialog *d) {
+        auto *dialog = static_cast<FontDialog *>(d);
+        offered = dialog->currentColor();
+        dialog->setCurrentFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+        return int(QDialog::Accepted);
+    });
+    f.w().btFormatacao->trigger();
+    QCOMPARE(offered, QColor(0x80, 0, 0));
+    QCOMPARE(colorAt(1), QColor(Qt::blue));
+    QCOMPARE(colorAt(4), QColor(0x80, 0, 0));
+    QCOMPARE(f.w().Editor->currentCharFormat().font().family(), QStringLiteral("DejaVu Sans"));
 }
 
 void TestEditorFormat::saveAsWritesRtfAndReplaces()

@@ -1,0 +1,79 @@
+// The font dialog with its colour box, shown for real: a timer works inside
+// its event loop as a person would, with keys and clicks.
+#include "platform/ui/fontdialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+class TestFontDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void colourChosenByKeysAndConfirmed();
+    void colourOutsideTheBasicOnesIsOfferedAsItIs();
+};
+
+namespace {
+
+// Runs `act` on the dialog once its event loop runs; rejects it should `act`
+// never get the chance, so that the test fails rather than hangs.
+void whenShown(FontDialog &dialog, std::function<void()> act)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, act] {
+        if (QTest::qWaitForWindowActive(&dialog))
+            act();
+        else
+            dialog.reject();
+    });
+}
+
+QPushButton *button(FontDialog &dialog, QDialogButtonBox::StandardButton which)
+{
+    return dialog.findChild<QDialogButtonBox *>()->button(which);
+}
+
+} // namespace
+
+void TestFontDialog::colourChosenByKeysAndConfirmed()
+{
+    FontDialog dialog(QFont(QStringLiteral("DejaVu Sans"), 12), Qt::black);
+    auto *colour = dialog.findChild<QComboBox *>(QStringLiteral("cbCor"));
+    QVERIFY(colour);
+    QCOMPARE(colour->currentText(), QStringLiteral("Preto"));
+    whenShown(dialog, [&] {
+        colour->setFocus();
+        QTest::keyClicks(colour, QStringLiteral("Verm"));
+        QTest::mouseClick(button(dialog, QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(colour->currentText(), QStringLiteral("Vermelho"));
+    QCOMPARE(dialog.currentColor(), QColor(Qt::red));
+    QVERIFY(dialog.colorChanged());
+    QCOMPARE(dialog.currentFont().family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(button(dialog, QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+}
+
+void TestFontDialog::colourOutsideTheBasicOnesIsOfferedAsItIs()
+{
+    const QColor own(12, 34, 56);
+    FontDialog dialog(QFont(QStringLiteral("DejaVu Serif"), 10), own);
+    QCOMPARE(dialog.currentColor(), own);
+    QVERIFY(!dialog.colorChanged());
+    // Offered once, however often it is set.
+    dialog.setCurrentColor(QColor(65, 43, 21));
+    dialog.setCurrentColor(own);
+    auto *colour = dialog.findChild<QComboBox *>(QStringLiteral("cbCor"));
+    QCOMPARE(colour->count(), 17);
+    QCOMPARE(colour->currentText(), QStringLiteral("Personalizada"));
+    whenShown(dialog, [&] { QTest::mouseClick(button(dialog, QDialogButtonBox::Cancel), Qt::LeftButton); });
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+}
+
+QTEST_MAIN(TestFontDialog)
+#include "tst_fontdialog.moc"
