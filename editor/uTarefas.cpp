@@ -137,6 +137,9 @@ void TfrmTarefas::buildRibbon()
     cbFontName->setObjectName(QStringLiteral("cbFontName"));
     cbFontName->setToolTip(QStringLiteral("Fonte"));
     cbFontName->setFixedWidth(170);
+    // Its width is fixed: measuring every installed font's name for a size hint
+    // would only slow down each opening of the window.
+    cbFontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbFontName->setCurrentIndex(-1);
     cbFontName->setEditText(QString());
     cbFontSize = new QComboBox;
