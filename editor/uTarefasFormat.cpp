@@ -143,8 +143,8 @@ void TfrmTarefas::cbFontSizePropertiesChange()
 void TfrmTarefas::dxBarLargeButton10Click()
 {
     const QTextCharFormat current = Editor->currentCharFormat();
-    const QColor color = current.foreground().style() == Qt::NoBrush ? Editor->palette().color(QPalette::Text)
-                                                                     : current.foreground().color();
+    // Text without a colour of its own is black, here and in other programs.
+    const QColor color = current.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : current.foreground().color();
     FontDialog dialog(current.font(), color, this);
     dialog.setObjectName(QStringLiteral("dlgFonte"));
     if (DialogRunner::exec(&dialog) != QDialog::Accepted)

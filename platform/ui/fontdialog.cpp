@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QPainter>
 #include <QPixmap>
@@ -41,7 +42,7 @@ QIcon swatch(const QColor &color)
 
 FontDialog::FontDialog(const QFont &font, const QColor &color, QWidget *parent)
     : QDialog(parent)
-    , m_font(new QFontDialog(font, this))
+    , m_font(new QFontDialog(this))
     , m_color(new QComboBox)
     , m_initialColor(color)
 {
@@ -49,6 +50,7 @@ FontDialog::FontDialog(const QFont &font, const QColor &color, QWidget *parent)
     // The chooser as a part of this dialog, without buttons of its own.
     m_font->setWindowFlags(Qt::Widget);
     m_font->setOptions(QFontDialog::NoButtons);
+    setCurrentFont(font);
 
     m_color->setObjectName(QStringLiteral("cbCor"));
     m_color->setIconSize(QSize(24, 12));
@@ -73,12 +75,22 @@ FontDialog::FontDialog(const QFont &font, const QColor &color, QWidget *parent)
 
 QFont FontDialog::currentFont() const
 {
-    return m_font->currentFont();
+    // Weight and slant say it all; a style name would outrank a later bold or italic.
+    QFont font = m_font->currentFont();
+    font.setStyleName(QString());
+    return font;
 }
 
 void FontDialog::setCurrentFont(const QFont &font)
 {
-    m_font->setCurrentFont(font);
+    // The chooser finds a font's style in its list by name, and the plain style
+    // of many families is not called "Normal" ("Book", "Regular"): named as the
+    // font database matched it, the font opens in its own style rather than
+    // in the family's first one.
+    QFont named = font;
+    if (named.styleName().isEmpty())
+        named.setStyleName(QFontInfo(font).styleName());
+    m_font->setCurrentFont(named);
 }
 
 QColor FontDialog::currentColor() const

@@ -17,6 +17,8 @@ class TestFontDialog : public QObject
 private slots:
     void colourChosenByKeysAndConfirmed();
     void colourOutsideTheBasicOnesIsOfferedAsItIs();
+    void fontOpensInItsOwnStyle_data();
+    void fontOpensInItsOwnStyle();
 };
 
 namespace {
@@ -73,6 +75,35 @@ void TestFontDialog::colourOutsideTheBasicOnesIsOfferedAsItIs()
     QCOMPARE(colour->currentText(), QStringLiteral("Personalizada"));
     whenShown(dialog, [&] { QTest::mouseClick(button(dialog, QDialogButtonBox::Cancel), Qt::LeftButton); });
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+}
+
+void TestFontDialog::fontOpensInItsOwnStyle_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    // DejaVu's plain style is "Book", Liberation's "Regular".
+    QTest::newRow("DejaVu Serif plain") << "DejaVu Serif" << false << false;
+    QTest::newRow("DejaVu Sans bold") << "DejaVu Sans" << true << false;
+    QTest::newRow("Liberation Sans italic") << "Liberation Sans" << false << true;
+    QTest::newRow("Liberation Serif bold italic") << "Liberation Serif" << true << true;
+}
+
+void TestFontDialog::fontOpensInItsOwnStyle()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFont font(family, 16);
+    font.setBold(bold);
+    font.setItalic(italic);
+    FontDialog dialog(font, Qt::black);
+    const QFont chosen = dialog.currentFont();
+    QCOMPARE(chosen.family(), family);
+    QCOMPARE(chosen.bold(), bold);
+    QCOMPARE(chosen.italic(), italic);
+    QCOMPARE(qRound(chosen.pointSizeF()), 16);
+    QVERIFY(chosen.styleName().isEmpty());
 }
 
 QTEST_MAIN(TestFontDialog)
