@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFormLayout>
@@ -78,6 +79,8 @@ QFont FontDialog::currentFont() const
     // Weight and slant say it all; a style name would outrank a later bold or italic.
     QFont font = m_font->currentFont();
     font.setStyleName(QString());
+    if (font.family() == m_shownFamily)
+        font.setFamily(m_givenFamily);
     return font;
 }
 
@@ -87,9 +90,14 @@ void FontDialog::setCurrentFont(const QFont &font)
     // of many families is not called "Normal" ("Book", "Regular"): named as the
     // font database matched it, the font opens in its own style rather than
     // in the family's first one.
+    const QFontInfo matched(font);
     QFont named = font;
     if (named.styleName().isEmpty())
-        named.setStyleName(QFontInfo(font).styleName());
+        named.setStyleName(matched.styleName());
+    m_givenFamily = font.family();
+    if (!QFontDatabase::hasFamily(m_givenFamily))
+        named.setFamily(matched.family());
+    m_shownFamily = named.family();
     m_font->setCurrentFont(named);
 }
 

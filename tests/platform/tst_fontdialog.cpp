@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -19,6 +21,7 @@ private slots:
     void colourOutsideTheBasicOnesIsOfferedAsItIs();
     void fontOpensInItsOwnStyle_data();
     void fontOpensInItsOwnStyle();
+    void fontNotInstalledKeepsItsName();
 };
 
 namespace {
@@ -104,6 +107,18 @@ void TestFontDialog::fontOpensInItsOwnStyle()
     QCOMPARE(chosen.italic(), italic);
     QCOMPARE(qRound(chosen.pointSizeF()), 16);
     QVERIFY(chosen.styleName().isEmpty());
+}
+
+void TestFontDialog::fontNotInstalledKeepsItsName()
+{
+    const QString missing = QStringLiteral("Fonte Que Não Existe");
+    FontDialog dialog(QFont(missing, 12), Qt::black);
+    // Shown as the font that stands in for it, confirmed under its own name.
+    QCOMPARE(dialog.findChild<QFontDialog *>()->currentFont().family(), QFontInfo(QFont(missing)).family());
+    QCOMPARE(dialog.currentFont().family(), missing);
+    // Another font chosen in the list is that font.
+    dialog.findChild<QFontDialog *>()->setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 12));
+    QCOMPARE(dialog.currentFont().family(), QStringLiteral("DejaVu Serif"));
 }
 
 QTEST_MAIN(TestFontDialog)
