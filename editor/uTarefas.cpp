@@ -126,6 +126,7 @@ void TfrmTarefas::buildRibbon()
     acBullets->setToolTip(QStringLiteral("Marcadores"));
     acBullets->setStatusTip(QStringLiteral("Insere um marcador na linha corrente"));
     btSalvarComo = makeAction(this, "btSalvarComo", QStringLiteral("Salvar como..."), "document-save-as");
+    btSalvarComo->setIconText(btSalvarComo->text()); // a button would drop the dots
     btImprimir = makeAction(this, "btImprimir", QStringLiteral("Imprimir"), "document-print");
     btUndo->setEnabled(false);
     btRedo->setEnabled(false);

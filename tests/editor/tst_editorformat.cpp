@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 class TestEditorFormat : public QObject
 {
     Q_OBJECT
@@ -320,6 +322,12 @@ void TestEditorFormat::saveAsWritesRtfAndReplaces()
 {
     Typing f;
     QVERIFY(f.active);
+    // The button shows the caption whole, dots included.
+    const auto buttons = f.w().ribbon->findChildren<QToolButton *>();
+    const auto saveAs = std::find_if(buttons.begin(), buttons.end(),
+                                     [&](QToolButton *b) { return b->defaultAction() == f.w().btSalvarComo; });
+    QVERIFY(saveAs != buttons.end());
+    QCOMPARE((*saveAs)->text(), QStringLiteral("Salvar como..."));
     f.w().Editor->insertPlainText(QStringLiteral("conteúdo"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tarefa.rtf"));
