@@ -163,13 +163,14 @@ void DocumentBuilder::endCell(const ParaState &para, const CharState &mark, cons
     m_cell.clear();
 }
 
-void DocumentBuilder::endRow(int left, const std::vector<int> &cellx)
+void DocumentBuilder::endRow(int left, const std::vector<int> &cellx, bool bordered)
 {
     if (hasPendingParagraph() || !m_cell.empty())
         endCell(ParaState{}, CharState{}, std::nullopt);
     if (m_rows.empty() || m_rows.back().cells.empty())
         return; // a row without cells
     Row &row = m_rows.back();
+    row.bordered = bordered;
     int edge = left;
     for (const int x : cellx) {
         row.widths.push_back(std::clamp(x - edge, 0, 31680)); // no cell is wider than 22 inches
@@ -199,7 +200,10 @@ void DocumentBuilder::insertTable()
     QTextTableFormat format;
     format.setCellPadding(4);
     format.setCellSpacing(0);
-    format.setBorder(1);
+    // Cells have borders only where the row definitions give them, as in other RTF programs.
+    const bool bordered = std::any_of(m_rows.begin(), m_rows.end(), [](const Row &row) { return row.bordered; });
+    format.setBorder(bordered ? 1 : 0);
+    format.setBorderStyle(bordered ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
     format.setBorderCollapse(true);
     const std::vector<int> &widths = m_rows.front().widths;
     if (!widths.empty()) {

@@ -53,7 +53,7 @@ public:
     bool cellEndsParagraph() const { return hasPendingParagraph() || m_cell.empty(); }
     // \row: the cells since the last row make a row; cellx are the right edges of
     // its cells in twips, left its left edge (\trleft).
-    void endRow(int left, const std::vector<int> &cellx);
+    void endRow(int left, const std::vector<int> &cellx, bool bordered);
     // Whether the last paragraph has anything in it.
     bool hasPendingParagraph() const;
     // At the end of the document: inserts a table still being collected.
@@ -91,6 +91,7 @@ private:
     struct Row {
         std::vector<Cell> cells;
         std::vector<int> widths; // twips
+        bool bordered = false;
     };
 
     const QTextCharFormat &charFormat(const CharState &state);

@@ -79,6 +79,13 @@ constexpr Entry entries[] = {
     {"sb", Keyword::SpaceBefore}, {"sa", Keyword::SpaceAfter}, {"sl", Keyword::LineSpacing},
     {"slmult", Keyword::LineSpacingMultiple}, {"intbl", Keyword::InTable},
     {"trowd", Keyword::RowDefaults}, {"trleft", Keyword::RowLeft}, {"cellx", Keyword::CellRight},
+    {"clbrdrt", Keyword::CellBorder}, {"clbrdrl", Keyword::CellBorder}, {"clbrdrb", Keyword::CellBorder},
+    {"clbrdrr", Keyword::CellBorder}, {"brdrnone", Keyword::BorderNone}, {"brdrnil", Keyword::BorderNone},
+    {"brdrs", Keyword::BorderStyle}, {"brdrth", Keyword::BorderStyle}, {"brdrsh", Keyword::BorderStyle},
+    {"brdrdb", Keyword::BorderStyle}, {"brdrdot", Keyword::BorderStyle}, {"brdrdash", Keyword::BorderStyle},
+    {"brdrhair", Keyword::BorderStyle}, {"brdrdashsm", Keyword::BorderStyle}, {"brdrdashd", Keyword::BorderStyle},
+    {"brdrdashdd", Keyword::BorderStyle}, {"brdrtriple", Keyword::BorderStyle}, {"brdrinset", Keyword::BorderStyle},
+    {"brdroutset", Keyword::BorderStyle}, {"brdremboss", Keyword::BorderStyle}, {"brdrengrave", Keyword::BorderStyle},
 
     {"par", Keyword::Par}, {"line", Keyword::Line}, {"tab", Keyword::Tab},
     {"sect", Keyword::Sect}, {"page", Keyword::Page}, {"column", Keyword::Column},

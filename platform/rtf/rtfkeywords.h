@@ -25,7 +25,7 @@ enum class Keyword : std::uint16_t {
     Pard, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent,
     FirstIndent, SpaceBefore, SpaceAfter, LineSpacing, LineSpacingMultiple, InTable,
     // table rows
-    RowDefaults, RowLeft, CellRight,
+    RowDefaults, RowLeft, CellRight, CellBorder, BorderNone, BorderStyle,
     // breaks and symbols
     Par, Line, Tab, Sect, Page, Column, Cell, Row, LeftQuote, RightQuote, LeftDoubleQuote,
     RightDoubleQuote, EnDash, EmDash, Bullet, EnSpace, EmSpace, QuarterEmSpace, ZeroWidthJoiner,

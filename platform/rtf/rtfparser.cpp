@@ -324,6 +324,9 @@ bool reachesOutsideLists(Keyword kw)
     case Keyword::RowDefaults:
     case Keyword::RowLeft:
     case Keyword::CellRight:
+    case Keyword::CellBorder:
+    case Keyword::BorderNone:
+    case Keyword::BorderStyle:
     case Keyword::Field:
         return true;
     default:
@@ -547,7 +550,7 @@ void Parser::keyword(Keyword kw, const Token &tok)
         break;
     case Keyword::Row:
         if (inText)
-            m_builder.endRow(m_rowLeft, m_cellRights);
+            m_builder.endRow(m_rowLeft, m_cellRights, m_rowBordered);
         s.para.inTable = false; // until the next row's \intbl
         break;
     case Keyword::Cell:
@@ -559,6 +562,14 @@ void Parser::keyword(Keyword kw, const Token &tok)
     case Keyword::RowDefaults:
         m_rowLeft = 0;
         m_cellRights.clear();
+        m_rowBordered = m_cellBorderSide = false;
+        break;
+    // A cell's side with a visible border style (\clbrdrt\brdrs) makes the table a bordered one.
+    case Keyword::CellBorder: m_cellBorderSide = true; break;
+    case Keyword::BorderNone: m_cellBorderSide = false; break;
+    case Keyword::BorderStyle:
+        m_rowBordered = m_rowBordered || m_cellBorderSide;
+        m_cellBorderSide = false;
         break;
     case Keyword::RowLeft: m_rowLeft = twips(p); break;
     case Keyword::CellRight:

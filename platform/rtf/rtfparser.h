@@ -136,6 +136,8 @@ private:
     // the row being defined: \trleft and the \cellx of its cells
     int m_rowLeft = 0;
     std::vector<int> m_cellRights;
+    bool m_rowBordered = false;
+    bool m_cellBorderSide = false; // a \clbrdr side waiting for its style
 };
 
 } // namespace rtf

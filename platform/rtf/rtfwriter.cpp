@@ -312,13 +312,18 @@ void Writer::writeTable(const QTextTable *table)
     const QTextTableFormat format = table->format();
     const QList<QTextLength> widths = format.columnWidthConstraints();
     QByteArray rowDefinition = "\\trowd\\trgaph108\\trleft0";
+    QByteArray cellBorders;
+    if (format.border() > 0 && format.borderStyle() != QTextFrameFormat::BorderStyle_None) {
+        const QByteArray side = "\\brdrs\\brdrw" + QByteArray::number(std::clamp(twipsOf(format.border()), 1, 75));
+        cellBorders = "\\clbrdrt" + side + "\\clbrdrl" + side + "\\clbrdrb" + side + "\\clbrdrr" + side;
+    }
     int right = 0;
     for (int c = 0; c < table->columns(); ++c) {
         int width = 1440;
         if (c < widths.size() && widths.at(c).type() == QTextLength::FixedLength)
             width = std::clamp(twipsOf(widths.at(c).rawValue()), 1, 31680); // as wide as the reader allows
         right += width;
-        rowDefinition += "\\cellx" + QByteArray::number(right);
+        rowDefinition += cellBorders + "\\cellx" + QByteArray::number(right);
     }
     for (int r = 0; r < table->rows(); ++r) {
         if (m_inLink)

@@ -173,6 +173,9 @@ inline QString describe(const QTextBlock &block, const QTextDocument &doc)
                  .arg(table->rows())
                  .arg(table->columns())
                  .arg(table->firstPosition());
+        const QTextTableFormat format = table->format();
+        if (format.border() > 0 && format.borderStyle() != QTextFrameFormat::BorderStyle_None)
+            s += QStringLiteral(" bordered");
         const QList<QTextLength> widths = table->format().columnWidthConstraints();
         for (const QTextLength &w : widths) {
             if (w.type() == QTextLength::FixedLength)

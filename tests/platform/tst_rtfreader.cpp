@@ -279,6 +279,8 @@ private slots:
     void buildsTables_data();
     void buildsTables();
     void tableColumnWidths();
+    void tableBordersAsTheRowsGiveThem_data();
+    void tableBordersAsTheRowsGiveThem();
     void readsPictures_data();
     void readsPictures();
     void readsPictureFixture();
@@ -772,6 +774,32 @@ void TestRtfReader::tableColumnWidths()
     QCOMPARE(inWide.currentTable()->format().columnWidthConstraints(),
              (QList<QTextLength>{QTextLength(QTextLength::FixedLength, 31680 / 15.0),
                                  QTextLength(QTextLength::FixedLength, 20000 / 15.0)}));
+}
+
+void TestRtfReader::tableBordersAsTheRowsGiveThem_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<bool>("bordered");
+    QTest::newRow("no borders") << QByteArray(R"(\trowd\cellx1000\cellx2000)") << false;
+    QTest::newRow("single lines") << QByteArray(R"(\trowd\clbrdrt\brdrs\brdrw15\cellx1000\cellx2000)") << true;
+    QTest::newRow("width first, then style")
+        << QByteArray(R"(\trowd\clbrdrb\brdrw10\brdrdb\cellx1000\cellx2000)") << true;
+    QTest::newRow("sides without a style") << QByteArray(R"(\trowd\clbrdrt\brdrnone\clbrdrl\cellx1000\cellx2000)")
+                                           << false;
+    // A paragraph's border is not a cell's.
+    QTest::newRow("paragraph border") << QByteArray(R"(\trowd\cellx1000\cellx2000\brdrt\brdrs)") << false;
+}
+
+void TestRtfReader::tableBordersAsTheRowsGiveThem()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(bool, bordered);
+    const auto document = load(doc(row + R"(\pard\intbl a\cell b\cell\row)"));
+    QTextCursor at(document.get());
+    at.setPosition(document->firstBlock().next().position());
+    QVERIFY(at.currentTable());
+    const QTextTableFormat format = at.currentTable()->format();
+    QCOMPARE(format.border() > 0 && format.borderStyle() != QTextFrameFormat::BorderStyle_None, bordered);
 }
 
 void TestRtfReader::readsPictures_data()

@@ -221,9 +221,12 @@ const QList<Sample> &samples()
              c.movePosition(QTextCursor::NextBlock);
              c.insertText(QStringLiteral("depois"));
          }},
-        {"table first and last",
+        {"table first and last, without borders",
          [](QTextCursor &c) {
-             QTextTable *table = c.insertTable(1, 3);
+             QTextTableFormat format;
+             format.setBorder(0);
+             format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+             QTextTable *table = c.insertTable(1, 3, format);
              table->cellAt(0, 2).firstCursorPosition().insertText(QStringLiteral("c"));
          }},
         {"table cells of empty paragraphs",
@@ -392,7 +395,9 @@ void TestRtfWriter::writesRichEditDialect_data()
                                     << QByteArrayList{R"(a\tab b\line segunda linha\line\tab fim)"};
     QTest::newRow("table rows") << sample("table")
                                 << QByteArrayList{R"(antes\par)",
-                                                  R"(\trowd\trgaph108\trleft0\cellx1500\cellx4500\pard\intbl)",
+                                                  R"(\trowd\trgaph108\trleft0\clbrdrt\brdrs\brdrw15\clbrdrl\brdrs\brdrw15)"
+                                                  R"(\clbrdrb\brdrs\brdrw15\clbrdrr\brdrs\brdrw15\cellx1500\clbrdrt)",
+                                                  R"(\cellx4500\pard\intbl)",
                                                   R"(\cell\pard\intbl\qc\b0 Respons\'e1vel\cell\row)",
                                                   R"(linha 1\par)", R"(\pard\intbl\cf1 linha 2\cell)",
                                                   R"(\row)", R"(\pard\cf0 depois\par)"};
