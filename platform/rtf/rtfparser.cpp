@@ -651,7 +651,11 @@ void Parser::keyword(Keyword kw, const Token &tok)
 
     case Keyword::ListTable:
     case Keyword::ListOverrideTable:
-        if (dest != Destination::ListTable && dest != Destination::ListOverrideTable) {
+        if (m_listTableStart && dest != Destination::ListTable && dest != Destination::ListOverrideTable) {
+            // A table inside a table's own groups (its \leveltext, say): kept as
+            // written, the outer table would not be the one that was read.
+            listTablesDamaged();
+        } else if (dest != Destination::ListTable && dest != Destination::ListOverrideTable) {
             m_listTableStart = m_groupStart; // kept as written, see closeDestination()
             m_listTableDepth = m_stack.size();
             if (m_overflowDepth > 0)
