@@ -3,7 +3,7 @@
 # and UBSan, seeds it with the sample documents and fuzzes for a bounded time.
 # Exits non-zero when the fuzzer finds a crash, a leak, a timeout, excessive
 # memory use, or a document that written and read again is no longer the same.
-# Usage: fuzz-rtf.sh BUILD_DIR
+# Usage: [ORBILANE_FUZZ_SEED=N] fuzz-rtf.sh BUILD_DIR
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:?usage: $0 BUILD_DIR}"
@@ -95,6 +95,8 @@ cat >"$out/rtf.dict" <<'DICT'
 DICT
 
 export QT_QPA_PLATFORM=offscreen
-"$out/rtf_fuzzer" "$out/corpus" -dict="$out/rtf.dict" \
+# One seed by default, so that a run of the test command explores the same
+# inputs first; ORBILANE_FUZZ_SEED=0 lets libFuzzer pick one (exploring anew).
+"$out/rtf_fuzzer" "$out/corpus" -dict="$out/rtf.dict" -seed="${ORBILANE_FUZZ_SEED:-1}" \
   -max_total_time=60 -rss_limit_mb=2048 -timeout=10 -max_len=65536 \
   -artifact_prefix="$out/" -print_final_stats=1
