@@ -6,6 +6,7 @@
 #include "mainwindow/taskdelegates.h"
 #include "mainwindow/taskmodel.h"
 #include "platform/ui/appstyle.h"
+#include "platform/ui/colouredsplitter.h"
 #include "platform/ui/errorreportingapplication.h"
 #include "platform/ui/ribbon.h"
 #include "platform/ui/searchbox.h"
@@ -247,11 +248,10 @@ QWidget *TfrmMain::buildTaskArea()
     connect(reTarefa, &ZoomTextView::ctrlWheelZoomed, this, &TfrmMain::reTarefaMouseWheel);
     paneLayout->addWidget(reTarefa);
 
-    cxSplitterTarefas = new QSplitter(Qt::Vertical);
+    cxSplitterTarefas = new ColouredSplitter(Qt::Vertical, QColor(173, 209, 255));
     cxSplitterTarefas->setObjectName(QStringLiteral("cxSplitterTarefas"));
     cxSplitterTarefas->setHandleWidth(8);
     cxSplitterTarefas->setChildrenCollapsible(false);
-    cxSplitterTarefas->setStyleSheet(QStringLiteral("QSplitter#cxSplitterTarefas::handle { background: rgb(173, 209, 255); }"));
     cxSplitterTarefas->addWidget(tvMain);
     cxSplitterTarefas->addWidget(pnlPainelLeitura);
     layout->addWidget(cxSplitterTarefas, 1);

@@ -260,6 +260,10 @@ void DocumentBuilder::insertParagraph(QTextCursor &cursor, const Paragraph &p, b
         if (p.list) {
             QTextCharFormat label = charFormat(p.listText.isEmpty() ? p.mark : p.listText.starts.front().format);
             label.setProperty(listlabel::LabelProperty, true);
+            // The number is the list's, not part of a hyperlink that happens to
+            // enclose the paragraph (the writer puts it before any link).
+            label.clearProperty(QTextFormat::IsAnchor);
+            label.clearProperty(QTextFormat::AnchorHref);
             QString text = p.list->label;
             text += u'\t';
             cursor.insertText(text, label);

@@ -1,11 +1,11 @@
 #include "platform/ui/ribbongroup.h"
 
+#include "platform/ui/ribbonstyle.h"
+
 #include <QAction>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,6 +26,10 @@ RibbonGroup::RibbonGroup(const QString &title, QWidget *parent)
 
     m_title->setObjectName(QStringLiteral("ribbonGroupTitle"));
     m_title->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    m_title->setStyle(RibbonStyle::instance());
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::WindowText, ribbonColors::groupTitle);
+    m_title->setPalette(titlePalette);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 1, 3, 1);
@@ -49,6 +53,7 @@ QString RibbonGroup::title() const
 QToolButton *RibbonGroup::makeButton(QAction *action)
 {
     auto *button = new QToolButton(this);
+    button->setStyle(RibbonStyle::instance());
     button->setDefaultAction(action);
     button->setObjectName(action->objectName());
     button->setProperty("ribbonButton", true);
@@ -100,14 +105,8 @@ QToolButton *RibbonGroup::addMenuButton(QAction *action, QMenu *menu, bool iconO
 
 void RibbonGroup::addSeparator()
 {
-    auto *line = new QFrame(this);
-    line->setObjectName(QStringLiteral("ribbonSubGroupSeparator"));
-    line->setFrameShape(QFrame::NoFrame);
-    line->setFixedWidth(1);
-    auto *holder = new QVBoxLayout;
-    holder->setContentsMargins(4, 4, 4, 4);
-    holder->addWidget(line);
-    m_row->addLayout(holder);
+    m_row->addLayout(ribbonSeparator(this, QStringLiteral("ribbonSubGroupSeparator"), ribbonColors::subGroupSeparator,
+                                     QMargins(4, 4, 4, 4)));
 }
 
 void RibbonGroup::addWidget(QWidget *widget)
@@ -140,11 +139,10 @@ void RibbonGroup::giveWay(const Item &item, bool reduced)
         if (button->toolButtonStyle() == style)
             return;
         // Without its caption the button keeps its height, so the ribbon does not jump,
-        // and takes no side padding ("ribbonCompact" in the ribbon's style sheet).
+        // and takes no side padding ("ribbonCompact", read by RibbonStyle). The new
+        // tool button style makes it measure itself again.
         button->setMinimumHeight(reduced ? button->sizeHint().height() : 0);
         button->setProperty("ribbonCompact", reduced);
-        button->style()->unpolish(button);
-        button->style()->polish(button);
         button->setToolButtonStyle(style);
     } else if (item.shrinkWidth > 0) {
         // In full the widget keeps its preferred width; giving way, the row may narrow it.

@@ -1,9 +1,9 @@
 #include "platform/ui/ribbontab.h"
 
 #include "platform/ui/ribbongroup.h"
+#include "platform/ui/ribbonstyle.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 
 #include <algorithm>
@@ -37,15 +37,12 @@ RibbonTab::RibbonTab(const QString &title, QWidget *parent)
 RibbonGroup *RibbonTab::addGroup(const QString &title)
 {
     auto *group = new RibbonGroup(title, this);
-    auto *line = new QFrame(this);
-    line->setObjectName(QStringLiteral("ribbonGroupSeparator"));
-    line->setFrameShape(QFrame::NoFrame);
-    line->setFixedWidth(1);
 
     // Keep the stretch last so groups pack to the left.
     const int at = m_layout->count() - 1;
     m_layout->insertWidget(at, group);
-    m_layout->insertWidget(at + 1, line);
+    m_layout->insertLayout(at + 1, ribbonSeparator(this, QStringLiteral("ribbonGroupSeparator"),
+                                                   ribbonColors::groupSeparator, QMargins(0, 2, 0, 4)));
     m_layout->insertSpacing(at + 2, 2);
     m_groups.append(group);
     connect(group, &RibbonGroup::contentChanged, this, [this] {

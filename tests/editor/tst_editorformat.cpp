@@ -10,11 +10,13 @@
 #include "platform/ui/fontdialog.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/ribbon.h"
+#include "platform/ui/ribbonstyle.h"
 #include "platform/ui/richtextedit.h"
 #include "platform/ui/zoomslider.h"
 #include "storage/apperror.h"
 
 #include "tests/support/restylecounter.h"
+#include "tests/support/stylesheetcheck.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -44,6 +46,7 @@ private slots:
     void undoAndRedoFollowTheDocument();
     void caretStatusCountsLinesAndColumns();
     void caretMovesLeaveTheRibbonLayoutAlone();
+    void ribbonDrawsWithoutStyleSheets();
     void zoomBySliderAndByTheWheel();
     void fontDialogSetsTheSelection();
     void saveAsWritesRtfAndReplaces();
@@ -243,6 +246,20 @@ void TestEditorFormat::caretMovesLeaveTheRibbonLayoutAlone()
         QVERIFY(f.w().acBold->isChecked());
     }
     QCOMPARE(restyles.count, 0);
+}
+
+// The ribbon's own widgets are painted by its style; the font boxes in it keep
+// the application's, and nothing in it goes through a style sheet.
+void TestEditorFormat::ribbonDrawsWithoutStyleSheets()
+{
+    Typing f;
+    QCOMPARE(widgetsUnderStyleSheets(f.w().ribbon), QStringList());
+    for (QWidget *box : std::initializer_list<QWidget *>{f.w().cbFontName, f.w().cbFontSize})
+        QCOMPARE(box->style(), QApplication::style());
+    for (QToolButton *button : f.w().ribbon->findChildren<QToolButton *>()) {
+        if (button->property("ribbonButton").toBool())
+            QVERIFY2(button->style() == RibbonStyle::instance(), qPrintable(button->objectName()));
+    }
 }
 
 void TestEditorFormat::zoomBySliderAndByTheWheel()

@@ -1,6 +1,8 @@
-// The main window as a whole: ribbon items, shortcuts, status bar, zoom slider, leaving.
+// The main window as a whole: ribbon items, shortcuts, status bar, zoom slider,
+// leaving, and what paints the ribbon and the task area's splitter.
 #include "tests/mainwindow/mainwindowfixture.h"
 #include "tests/support/guitestmain.h"
+#include "tests/support/stylesheetcheck.h"
 
 #include "platform/ui/ribbon.h"
 #include "platform/ui/searchbox.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSlider>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
@@ -97,6 +100,7 @@ private slots:
     void zoomSliderDrivesThePane();
     void sairClosesTheWindow();
     void appMenuHoldsUsersPageAndSair();
+    void ribbonAndTaskSplitterDrawWithoutStyleSheets();
 };
 
 void TestFrame::ribbonItemsInOrder()
@@ -321,6 +325,30 @@ void TestFrame::appMenuHoldsUsersPageAndSair()
     QVERIFY(sair);
     QTest::mouseClick(sair, Qt::LeftButton);
     QVERIFY(!f.window.isVisible());
+}
+
+// A style sheet on the ribbon or on the splitter would send every control under
+// them, the task grid and the reading pane included, through Qt's style-sheet
+// style, slow to polish and to paint. The handle between grid and pane is a plain
+// light blue bar all the same.
+void TestFrame::ribbonAndTaskSplitterDrawWithoutStyleSheets()
+{
+    MainWindowFixture f;
+    QVERIFY(f.showWindow());
+    QCOMPARE(widgetsUnderStyleSheets(f.window.ribbon), QStringList());
+    QCOMPARE(widgetsUnderStyleSheets(f.window.cxSplitterTarefas), QStringList());
+
+    QSplitterHandle *handle = f.window.cxSplitterTarefas->handle(1);
+    QCOMPARE(handle->height(), 8);
+    QCOMPARE(handle->width(), f.window.tvMain->width());
+    const QImage bar = handle->grab().toImage();
+    const QColor lightBlue(173, 209, 255);
+    for (int y = 0; y < bar.height(); ++y) {
+        for (int x = 0; x < bar.width(); ++x) {
+            if (bar.pixelColor(x, y) != lightBlue)
+                QFAIL(qPrintable(QStringLiteral("%1 at %2,%3").arg(bar.pixelColor(x, y).name()).arg(x).arg(y)));
+        }
+    }
 }
 
 ORBILANE_GUI_TEST_MAIN(TestFrame)

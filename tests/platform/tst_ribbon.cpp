@@ -1,13 +1,16 @@
 #include "platform/ui/appstyle.h"
 #include "platform/ui/ribbon.h"
+#include "platform/ui/ribbonstyle.h"
 #include "platform/ui/searchbox.h"
 #include "platform/ui/windowshortcuts.h"
 
 #include "tests/support/restylecounter.h"
+#include "tests/support/stylesheetcheck.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -171,6 +174,41 @@ struct TwoGroupWindow {
         return state;
     }
 };
+
+// What the window shows over w: w painted over the ribbon behind it.
+QImage shownOver(Ribbon *ribbon, QWidget *w)
+{
+    return ribbon->grab(QRect(w->mapTo(ribbon, QPoint(0, 0)), w->size())).toImage();
+}
+
+// The darkest pixel within rect, by its strongest channel: the heart of a text's strokes.
+QColor darkest(const QImage &image, const QRect &rect)
+{
+    QColor found = Qt::white;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.value() < found.value())
+                found = c;
+        }
+    }
+    return found;
+}
+
+bool bluish(const QColor &c)
+{
+    return c.blue() - c.red() > 60;
+}
+
+bool greyish(const QColor &c)
+{
+    return std::abs(c.red() - c.blue()) <= 12 && std::abs(c.red() - c.green()) <= 12;
+}
+
+QString describe(const QColor &c)
+{
+    return c.name();
+}
 
 } // namespace
 
@@ -534,6 +572,227 @@ private slots:
         w.actions.last()->setVisible(true);
         QTRY_COMPARE(help->toolButtonStyle(), Qt::ToolButtonIconOnly);
         QCOMPARE(w.right->reduction(), 1);
+    }
+
+    // The ribbon is painted by RibbonStyle and by itself, never through a Qt style
+    // sheet (which would send every control in it through QStyleSheetStyle, slow to
+    // polish and to paint); the controls placed in it keep the application's style.
+    void ribbonDrawsWithoutStyleSheets()
+    {
+        RibbonWindow w;
+        QMenu menu;
+        QAction sort(QIcon::fromTheme(QStringLiteral("view-sort-ascending")), QStringLiteral("Ordenar"));
+        w.group->addMenuButton(&sort, &menu, true);
+        auto *search = new SearchBox;
+        w.group->addWidget(search);
+        auto *sizes = new QComboBox;
+        sizes->setEditable(true);
+        w.group->addWidget(sizes);
+        w.ribbon->appMenu()->addPage(QStringLiteral("Usuários"), new QLabel(QStringLiteral("Contas")));
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+
+        QCOMPARE(widgetsUnderStyleSheets(w.ribbon), QStringList());
+        QStyle *ribbonStyle = RibbonStyle::instance();
+        QCOMPARE(w.ribbon->appButton()->style(), ribbonStyle);
+        QCOMPARE(w.ribbon->tabBar()->style(), ribbonStyle);
+        int buttons = 0;
+        for (QToolButton *button : w.ribbon->findChildren<QToolButton *>()) {
+            if (button->property("ribbonButton").toBool()) {
+                QCOMPARE(button->style(), ribbonStyle);
+                ++buttons;
+            }
+        }
+        QCOMPARE(buttons, int(std::size(mainBarActions)) + 1);
+        for (QWidget *control : std::initializer_list<QWidget *>{search, sizes, sizes->lineEdit()})
+            QCOMPARE(control->style(), QApplication::style());
+    }
+
+    // Each state of a large button shows the background and border it always had:
+    // pressed wins over checked, checked over hovered, and a disabled button shows no
+    // hover and a grey caption.
+    void buttonStatesShowTheirColours_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QColor>("edge");
+        const QColor panel(248, 248, 248), light = lightSelectionColor();
+        QTest::newRow("at rest") << true << false << false << false << panel << panel;
+        QTest::newRow("hovered") << true << true << false << false << QColor(0xe5, 0xf1, 0xfb) << light;
+        QTest::newRow("checked") << true << false << true << false << light << QColor(0x99, 0xc9, 0xef);
+        QTest::newRow("checked, hovered") << true << true << true << false << light << QColor(0x99, 0xc9, 0xef);
+        QTest::newRow("pressed") << true << true << false << true << QColor(0xa2, 0xcf, 0xf1) << QColor(0x62, 0xa2, 0xe4);
+        QTest::newRow("checked, pressed") << true << true << true << true << QColor(0xa2, 0xcf, 0xf1)
+                                          << QColor(0x62, 0xa2, 0xe4);
+        QTest::newRow("disabled, hovered") << false << true << false << false << panel << panel;
+        QTest::newRow("disabled, checked") << false << false << true << false << light << QColor(0x99, 0xc9, 0xef);
+    }
+
+    void buttonStatesShowTheirColours()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(bool, hovered);
+        QFETCH(bool, checked);
+        QFETCH(bool, pressed);
+        QFETCH(QColor, fill);
+        QFETCH(QColor, edge);
+        RibbonWindow w;
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QAction *action = w.actions[separatorAfter]; // checkable
+        QToolButton *button = w.button(mainBarActions[separatorAfter].name);
+        action->setChecked(checked);
+        action->setEnabled(enabled);
+        button->setAttribute(Qt::WA_UnderMouse, hovered);
+        button->setDown(pressed);
+
+        const QImage shown = shownOver(w.ribbon, button);
+        const int h = shown.height();
+        QCOMPARE(describe(shown.pixelColor(1, 1)), describe(fill));
+        QCOMPARE(describe(shown.pixelColor(shown.width() - 2, h - 2)), describe(fill));
+        for (const QPoint &onEdge : {QPoint(0, h / 2), QPoint(shown.width() / 2, 0), QPoint(shown.width() - 1, h / 2),
+                                     QPoint(shown.width() / 2, h - 1)})
+            QCOMPARE(describe(shown.pixelColor(onEdge)), describe(edge));
+        // The caption, under the 32-pixel icon: dark grey, or light grey when disabled.
+        const QColor caption = darkest(shown, QRect(2, 3 + 32 + 4, shown.width() - 4, h - 3 - 32 - 4 - 2));
+        QVERIFY2(greyish(caption), qPrintable(describe(caption)));
+        if (enabled)
+            QVERIFY2(caption.value() <= 0x50, qPrintable(describe(caption)));
+        else
+            QVERIFY2(caption.value() >= 0x98 && caption.value() <= 0xa0, qPrintable(describe(caption)));
+    }
+
+    // The "Arquivo" button in the accent colour with white text, lighter under the mouse
+    // and darker pressed; the current tab on the panels' colour inside a border open at
+    // the bottom, its text and that of the tab under the mouse in the accent colour, the
+    // other tabs plain dark grey text on the tab row.
+    void appButtonAndTabsShowTheirColours()
+    {
+        RibbonWindow w;
+        w.ribbon->addTab(QStringLiteral("Exibir"));
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QToolButton *app = w.ribbon->appButton();
+        const struct { bool hovered, pressed; QColor fill; } appStates[] = {
+            {false, false, accentColor()}, {true, false, QColor(0x1a, 0x87, 0xd6)}, {true, true, QColor(0x00, 0x5a, 0x9e)}};
+        for (const auto &state : appStates) {
+            app->setAttribute(Qt::WA_UnderMouse, state.hovered);
+            app->setDown(state.pressed);
+            const QImage shown = shownOver(w.ribbon, app);
+            QCOMPARE(describe(shown.pixelColor(0, 0)), describe(state.fill));
+            QCOMPARE(describe(shown.pixelColor(shown.width() - 1, shown.height() - 1)), describe(state.fill));
+            QColor lightest = Qt::black;
+            for (int y = 5; y < shown.height() - 5; ++y) {
+                for (int x = 18; x < shown.width() - 18; ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    if (c.lightness() > lightest.lightness())
+                        lightest = c;
+                }
+            }
+            QCOMPARE(describe(lightest), describe(Qt::white)); // the caption
+        }
+        app->setDown(false);
+
+        QTabBar *bar = w.ribbon->tabBar();
+        const QImage shown = shownOver(w.ribbon, bar);
+        const QRect current = bar->tabRect(0), other = bar->tabRect(1);
+        const QColor white(255, 255, 255), panel(248, 248, 248), border(213, 213, 213);
+        const int middle = current.center().y();
+        QCOMPARE(describe(shown.pixelColor(current.left(), middle)), describe(white));
+        QCOMPARE(describe(shown.pixelColor(current.left() + 1, middle)), describe(border));
+        QCOMPARE(describe(shown.pixelColor(current.left() + 2, middle)), describe(panel));
+        QCOMPARE(describe(shown.pixelColor(current.left() + 2, current.top())), describe(border));
+        QCOMPARE(describe(shown.pixelColor(current.right() - 1, middle)), describe(border));
+        QCOMPARE(describe(shown.pixelColor(current.left() + 2, current.bottom())), describe(panel));
+        for (int x : {other.left() + 1, other.left() + 2, other.right() - 1})
+            QCOMPARE(describe(shown.pixelColor(x, middle)), describe(white));
+        const auto textOf = [](const QImage &image, const QRect &tab) {
+            return darkest(image, tab.adjusted(16, 5, -16, -5));
+        };
+        QVERIFY2(bluish(textOf(shown, current)), qPrintable(describe(textOf(shown, current))));
+        const QColor plain = textOf(shown, other);
+        QVERIFY2(greyish(plain) && plain.value() <= 0x50, qPrintable(describe(plain)));
+
+        QHoverEvent hover(QEvent::HoverMove, other.center(), bar->mapToGlobal(other.center()), QPoint(-1, -1));
+        QApplication::sendEvent(bar, &hover);
+        const QColor hovered = textOf(shownOver(w.ribbon, bar), other);
+        QVERIFY2(bluish(hovered), qPrintable(describe(hovered)));
+    }
+
+    // The panels on their light grey above a line that ends the ribbon; a darker line
+    // between groups, 2 pixels short of their top and 4 of their bottom, a lighter one
+    // between sub-groups; the group titles in mid grey.
+    void panelsGroupsAndTitlesShowTheirColours()
+    {
+        TwoGroupWindow w;
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        const QImage shown = w.ribbon->grab().toImage();
+        const int bottom = w.ribbon->height() - 1;
+        QCOMPARE(describe(shown.pixelColor(w.ribbon->width() - 5, bottom)), describe(QColor(213, 213, 213)));
+        QCOMPARE(describe(shown.pixelColor(w.ribbon->width() - 5, bottom - 1)), describe(QColor(248, 248, 248)));
+
+        const auto *groupLine = w.ribbon->findChild<QFrame *>(QStringLiteral("ribbonGroupSeparator"));
+        const auto *subGroupLine = w.ribbon->findChild<QFrame *>(QStringLiteral("ribbonSubGroupSeparator"));
+        QVERIFY(groupLine && subGroupLine);
+        const QRect groupRect(w.left->mapTo(w.ribbon, QPoint(0, 0)), w.left->size());
+        const int lineX = groupLine->mapTo(w.ribbon, QPoint(0, 0)).x();
+        QCOMPARE(lineX, groupRect.right() + 1);
+        const struct { int y; QColor colour; } alongTheLine[] = {
+            {groupRect.top() + 1, QColor(248, 248, 248)}, {groupRect.top() + 2, QColor(0xda, 0xda, 0xda)},
+            {groupRect.center().y(), QColor(0xda, 0xda, 0xda)}, {groupRect.bottom() - 4, QColor(0xda, 0xda, 0xda)},
+            {groupRect.bottom() - 3, QColor(248, 248, 248)}};
+        for (const auto &point : alongTheLine)
+            QCOMPARE(describe(shown.pixelColor(lineX, point.y)), describe(point.colour));
+        QCOMPARE(describe(shown.pixelColor(lineX + 1, groupRect.center().y())), describe(QColor(248, 248, 248)));
+        const QPoint subGroupCentre = subGroupLine->mapTo(w.ribbon, subGroupLine->rect().center());
+        QCOMPARE(describe(shown.pixelColor(subGroupCentre)), describe(QColor(0xe3, 0xe3, 0xe3)));
+
+        auto *title = w.left->findChild<QLabel *>(QStringLiteral("ribbonGroupTitle"));
+        const QColor titleText = darkest(shownOver(w.ribbon, title), title->rect());
+        QVERIFY2(greyish(titleText) && titleText.value() >= 0x60 && titleText.value() <= 0x70,
+                 qPrintable(describe(titleText)));
+    }
+
+    // A button that gives way drops its side padding with its caption, and keeps its
+    // height; a menu button keeps room under its icon for the arrow, centred there.
+    void paddingFollowsGivingWayAndMenus()
+    {
+        RibbonWindow w;
+        QMenu menu;
+        menu.addAction(QStringLiteral("Por data"));
+        QAction sameIcon(QIcon::fromTheme(QLatin1String(mainBarActions[0].icon)), QStringLiteral("Mais"));
+        QToolButton *menuButton = w.group->addMenuButton(&sameIcon, &menu, true);
+        QToolButton *first = w.button(mainBarActions[0].name);
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        const int fullHeight = first->sizeHint().height();
+        const int iconOnlyWidth = menuButton->sizeHint().width();
+
+        settle(w.window, w.ribbon->minimumSizeHint().width());
+        QCOMPARE(first->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QCOMPARE(first->sizeHint().width(), iconOnlyWidth - 2 * 3);
+        QCOMPARE(first->height(), fullHeight);
+
+        // The arrow: dark pixels under the icon, around the button's middle.
+        const QImage shown = shownOver(w.ribbon, menuButton);
+        int count = 0;
+        double sumX = 0;
+        for (int y = shown.height() - 12; y < shown.height() - 1; ++y) {
+            for (int x = 1; x < shown.width() - 1; ++x) {
+                if (shown.pixelColor(x, y).value() < 0xc0) {
+                    ++count;
+                    sumX += x;
+                }
+            }
+        }
+        QVERIFY(count > 0);
+        const double arrowX = sumX / count;
+        QVERIFY2(std::abs(arrowX - (shown.width() - 1) / 2.0) <= 1.5, qPrintable(QString::number(arrowX)));
+        QVERIFY(menuButton->sizeHint().height() > 3 + 32 + 9);
     }
 
     void windowShortcutsWinOverALineEditsKeyBindings()

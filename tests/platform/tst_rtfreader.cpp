@@ -1265,6 +1265,11 @@ void TestRtfReader::linksFieldResults_data()
         << doc(R"({\field{\*\fldinst HYPERLINK "http://x.org" \\o "dica"}{\fldrslt x}})") << "x" << "http://x.org";
     QTest::newRow("other fields") << doc(R"({\field{\*\fldinst DATE \\@ "d/M/yyyy"}{\fldrslt 5/3/2024}})")
                                   << "5/3/2024" << QString();
+    // A multi-level item inside a link: its text is linked, its number is not.
+    const QByteArray item = multiLevelDoc(R"(\pard\ls6 um\par{\field{\*\fldinst HYPERLINK "x"}{\fldrslt )"
+                                          R"({\listtext 1.1.\tab}\pard\ls6\ilvl1 a\par}})");
+    QTest::newRow("list item's text") << item << "a" << "x";
+    QTest::newRow("list item's number") << item << "1.1." << QString();
 }
 
 void TestRtfReader::linksFieldResults()
