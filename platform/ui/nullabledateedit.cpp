@@ -11,14 +11,12 @@ NullableDateEdit::NullableDateEdit(QWidget *parent) : QDateEdit(parent)
     setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     setMinimumDate(nullDate());
     setSpecialValueText(QStringLiteral(" ")); // shown for the minimum: the empty box
-    calendarWidget()->setGridVisible(false);
-    calendarWidget()->window()->installEventFilter(this);
-    connect(calendarWidget(), &QCalendarWidget::clicked, this, [this] { m_picked = true; });
-    connect(calendarWidget(), &QCalendarWidget::activated, this, [this] { m_picked = true; });
     setNull();
     connect(this, &QDateEdit::dateChanged, this, [this] {
-        if (!m_quiet)
-            emit valueEdited(value());
+        if (m_quiet)
+            return;
+        m_editedInPopup = m_popupFromNull;
+        emit valueEdited(value());
     });
 }
 
@@ -47,8 +45,24 @@ void NullableDateEdit::setNull()
     setDate(nullDate());
 }
 
+// The calendar is made when it is first needed: made with the box, it would
+// cost every window with date boxes a good part of its opening time.
+void NullableDateEdit::ensureCalendar()
+{
+    if (m_calendarWindow)
+        return;
+    auto *calendar = new QCalendarWidget(this);
+    calendar->setGridVisible(false);
+    connect(calendar, &QCalendarWidget::clicked, this, [this] { m_picked = true; });
+    connect(calendar, &QCalendarWidget::activated, this, [this] { m_picked = true; });
+    setCalendarWidget(calendar);
+    m_calendarWindow = calendarWidget()->window();
+    m_calendarWindow->installEventFilter(this);
+}
+
 void NullableDateEdit::keyPressEvent(QKeyEvent *event)
 {
+    ensureCalendar(); // F4 or Alt+Down may open it
     const bool erase = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
     if (erase && (isNull() || lineEdit()->selectedText() == lineEdit()->text())) {
         if (!isNull()) {
@@ -70,8 +84,10 @@ void NullableDateEdit::mousePressEvent(QMouseEvent *event)
 {
     // The calendar of an empty box opens on today, not on the empty marker;
     // closing it without a choice leaves the box empty.
+    ensureCalendar();
     m_popupFromNull = isNull();
     m_picked = false;
+    m_editedInPopup = false;
     if (m_popupFromNull) {
         const QScopedValueRollback quiet(m_quiet, true);
         setDate(QDate::currentDate());
@@ -87,10 +103,12 @@ void NullableDateEdit::mousePressEvent(QMouseEvent *event)
 
 bool NullableDateEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == calendarWidget()->window() && event->type() == QEvent::Hide && m_popupFromNull) {
+    if (watched == m_calendarWindow && event->type() == QEvent::Hide && m_popupFromNull) {
         m_popupFromNull = false;
         if (m_picked) {
-            emit valueEdited(value());
+            // Today, the day the calendar opened on, changes no date: the choice is the edit.
+            if (!m_editedInPopup)
+                emit valueEdited(value());
         } else {
             const QScopedValueRollback quiet(m_quiet, true);
             setNull();

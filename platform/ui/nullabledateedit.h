@@ -32,9 +32,12 @@ protected:
 private:
     static QDate nullDate() { return QDate(1000, 1, 1); }
     void setNull();
+    void ensureCalendar();
 
     QTime m_time;
     bool m_quiet = false;
     bool m_popupFromNull = false;
     bool m_picked = false;
+    bool m_editedInPopup = false; // a day other than today was chosen in the calendar
+    QWidget *m_calendarWindow = nullptr; // the calendar's drop-down, once made
 };
