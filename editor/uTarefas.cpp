@@ -6,6 +6,7 @@
 #include "platform/ui/ribbon.h"
 #include "platform/ui/ribbonimages.h"
 #include "platform/ui/richtextedit.h"
+#include "platform/ui/themeicons.h"
 #include "platform/ui/windowplacement.h"
 #include "platform/ui/windowshortcuts.h"
 #include "platform/ui/zoomslider.h"
@@ -32,7 +33,7 @@ namespace {
 QAction *makeAction(QObject *owner, const char *name, const QString &caption, const char *icon,
                     const QKeySequence &shortcut = {}, bool checkable = false)
 {
-    auto *action = new QAction(QIcon::fromTheme(QLatin1String(icon)), caption, owner);
+    auto *action = new QAction(themeIcon(QLatin1String(icon)), caption, owner);
     action->setObjectName(QLatin1String(name));
     action->setToolTip(QString(caption).remove(QLatin1Char('&')));
     action->setCheckable(checkable);

@@ -1,7 +1,8 @@
 #include "mainwindow/taskmodel.h"
 
-#include "platform/ui/ribbonimages.h"
 #include "platform/ui/appstyle.h"
+#include "platform/ui/ribbonimages.h"
+#include "platform/ui/themeicons.h"
 #include "storage/dataset.h"
 
 #include <QDateTime>
@@ -118,7 +119,7 @@ QVariant TaskModel::headerData(int section, Qt::Orientation orientation, int rol
         if (section == dbcPriority)
             return images::ribbon(41);
         if (section == dbcFlagStatus)
-            return QIcon::fromTheme(QStringLiteral("flag-black"), QIcon::fromTheme(QStringLiteral("flag")));
+            return themeIcon(QStringLiteral("flag-black"), themeIcon(QStringLiteral("flag")));
     }
     if (role == Qt::ToolTipRole) {
         if (section == dbcPriority)

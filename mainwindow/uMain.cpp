@@ -2,14 +2,15 @@
 
 #include "mainwindow/notebookdelegate.h"
 #include "mainwindow/notebookmodel.h"
-#include "platform/ui/ribbonimages.h"
 #include "mainwindow/taskdelegates.h"
 #include "mainwindow/taskmodel.h"
 #include "platform/ui/appstyle.h"
 #include "platform/ui/colouredsplitter.h"
 #include "platform/ui/errorreportingapplication.h"
 #include "platform/ui/ribbon.h"
+#include "platform/ui/ribbonimages.h"
 #include "platform/ui/searchbox.h"
+#include "platform/ui/themeicons.h"
 #include "platform/ui/zoomslider.h"
 #include "platform/ui/zoomtextview.h"
 #include "storage/dataset.h"
@@ -168,7 +169,7 @@ QWidget *TfrmMain::buildNotebookPane()
     btAddCadernos = new QToolButton;
     btAddCadernos->setObjectName(QStringLiteral("btAddCadernos"));
     btAddCadernos->setText(QStringLiteral(" Adicionar"));
-    btAddCadernos->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    btAddCadernos->setIcon(themeIcon(QStringLiteral("list-add")));
     btAddCadernos->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btAddCadernos->setAutoRaise(true);
     btAddCadernos->setFixedHeight(32);

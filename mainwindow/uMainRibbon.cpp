@@ -1,9 +1,10 @@
 // The main window's ribbon, application menu and the commands with no work of their own yet.
-#include "platform/ui/ribbonimages.h"
 #include "mainwindow/uMain.h"
 #include "platform/ui/appstyle.h"
 #include "platform/ui/ribbon.h"
+#include "platform/ui/ribbonimages.h"
 #include "platform/ui/searchbox.h"
+#include "platform/ui/themeicons.h"
 #include "platform/ui/windowshortcuts.h"
 
 #include <QAction>
@@ -117,7 +118,7 @@ void TfrmMain::buildAppMenu()
     auto *line = new QFrame;
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    cxButton1 = new QAction(QIcon::fromTheme(QStringLiteral("system-users")),
+    cxButton1 = new QAction(themeIcon(QStringLiteral("system-users")),
                             QStringLiteral("Usuários"), this);
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
     auto *usersButton = new QToolButton;
@@ -134,7 +135,7 @@ void TfrmMain::buildAppMenu()
 
     RibbonAppMenu *menu = ribbon->appMenu();
     menu->addPage(QStringLiteral("Usuários"), page);
-    btSair = new QAction(QIcon::fromTheme(QStringLiteral("application-exit")), QStringLiteral("Sair"), this);
+    btSair = new QAction(themeIcon(QStringLiteral("application-exit")), QStringLiteral("Sair"), this);
     btSair->setObjectName(QStringLiteral("btSair"));
     connect(btSair, &QAction::triggered, this, &TfrmMain::btSairClick);
     menu->addCommand(btSair);

@@ -1,6 +1,7 @@
 #include "users/fLogin.h"
 
 #include "platform/ui/appstyle.h"
+#include "platform/ui/themeicons.h"
 #include "platform/ui/windowplacement.h"
 #include "users/accountsql.h"
 
@@ -42,8 +43,8 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
     texts->addWidget(new QLabel(QStringLiteral("Digite seu nome de usuário e senha para acessar.")));
     headerLayout->addLayout(texts, 1);
     auto *icon = new QLabel;
-    icon->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-password"),
-                                     QIcon::fromTheme(QStringLiteral("system-users"))).pixmap(32, 32));
+    icon->setPixmap(themeIcon(QStringLiteral("dialog-password"),
+                                     themeIcon(QStringLiteral("system-users"))).pixmap(32, 32));
     headerLayout->addWidget(icon);
     layout->addWidget(header);
     auto *line = new QFrame;

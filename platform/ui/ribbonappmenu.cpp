@@ -1,6 +1,7 @@
 #include "platform/ui/ribbonappmenu.h"
 
 #include "platform/ui/appstyle.h"
+#include "platform/ui/themeicons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +23,7 @@ namespace {
 // The column is dark blue, so the dark Breeze arrow is repainted white.
 QIcon whiteBackArrow()
 {
-    const QIcon themed = QIcon::fromTheme(QStringLiteral("go-previous"));
+    const QIcon themed = themeIcon(QStringLiteral("go-previous"));
     if (themed.isNull())
         return QIcon();
     QPixmap pixmap = themed.pixmap(QSize(24, 24));

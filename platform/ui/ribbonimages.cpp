@@ -1,5 +1,7 @@
 #include "platform/ui/ribbonimages.h"
 
+#include "platform/ui/themeicons.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -9,8 +11,8 @@ namespace {
 QIcon fromCandidates(const QStringList &names)
 {
     for (const QString &name : names) {
-        if (QIcon::hasThemeIcon(name))
-            return QIcon::fromTheme(name);
+        if (const QIcon icon = themeIcon(name); !icon.isNull())
+            return icon;
     }
     return {};
 }

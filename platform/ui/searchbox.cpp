@@ -1,5 +1,7 @@
 #include "platform/ui/searchbox.h"
 
+#include "platform/ui/themeicons.h"
+
 #include <QAction>
 #include <QIcon>
 #include <QKeyEvent>
@@ -25,7 +27,7 @@ QIcon drawnMagnifier()
 QIcon magnifierIcon()
 {
     for (const char *name : {"edit-find", "system-search"}) {
-        const QIcon icon = QIcon::fromTheme(QLatin1String(name));
+        const QIcon icon = themeIcon(QLatin1String(name));
         if (!icon.isNull())
             return icon;
     }
