@@ -12,7 +12,6 @@
 #include "storage/ufDataModule.h"
 #include "users/session.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
@@ -97,7 +96,7 @@ void TfrmTarefas::AbreTarefa(qint64 id)
 {
     FDQryTarefas->close();
     FDQryTarefas->setSelectSql(QStringLiteral("SELECT * FROM TAREFAS WHERE ID = :ID"));
-    FDQryTarefas->setParam(QStringLiteral("ID"), QString::number(id));
+    FDQryTarefas->setParam(QStringLiteral("ID"), id);
     FDQryTarefas->open();
     if (FDQryTarefas->isEmpty())
         throw AppError(QStringLiteral("A tarefa não foi encontrada no banco de dados: ela pode ter sido excluída "

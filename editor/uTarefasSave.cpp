@@ -9,11 +9,9 @@
 #include "storage/apperror.h"
 #include "storage/compression.h"
 #include "storage/dataset.h"
-#include "storage/fbquery.h"
 #include "storage/ufDataModule.h"
 #include "users/session.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,10 +79,7 @@ void TfrmTarefas::GeraIdOrdem()
     if (FDQryTarefas->state() != DataSet::State::Insert)
         return;
     try {
-        FbQuery q(DM->FDConn);
-        q.setSql(QStringLiteral("SELECT gen_id(GEN_ID_TAREFAS, 1) FROM rdb$DATABASE"));
-        q.open();
-        setField(QStringLiteral("ID"), qint64(q.fieldByName(QStringLiteral("GEN_ID")).toDouble()));
+        setField(QStringLiteral("ID"), qint64(DM->GenID(QStringLiteral("TAREFAS"))));
         setField(QStringLiteral("ORDEM"), FDQryTarefas->value(QStringLiteral("ID")));
     } catch (const AppError &) {
         // The post then meets the empty ID and reports why.

@@ -12,7 +12,6 @@
 #include "storage/ufDataModule.h"
 #include "users/session.h"
 
-#include <QBuffer>
 #include <QToolButton>
 
 void TfrmMain::ReopenDetalhes()
