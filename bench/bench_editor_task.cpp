@@ -61,33 +61,11 @@
 
 namespace {
 
-using bench::median;
-using bench::minimum;
-using bench::pairedRatio;
-using bench::smokeMode;
-using bench::Stopwatch;
-using bench::PaintCounter;
+using namespace bench;
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 
 // ---- The description --------------------------------------------------------
-
-const char *const kWords[] = {
-    "ação", "tarefa", "coração", "não", "está", "você", "público", "três", "informação", "órgão",
-    "até", "preço", "reunião", "prazo", "€", "“urgente”", "revisão", "equipe", "cliente", "entrega",
-    "é", "à", "orçamento", "versão", "análise", "relatório", "próxima", "semana", "João", "Conceição",
-};
-
-QString words(bench::Random &random, int count)
-{
-    QString text;
-    for (int i = 0; i < count; ++i) {
-        if (i)
-            text += u' ';
-        text += QString::fromUtf8(kWords[random.below(int(std::size(kWords)))]);
-    }
-    return text;
-}
 
 // `paragraphs` paragraphs as a person formats them in the editor: runs in
 // Arial or Courier New at 10, 12 or 14 points, some bold, italic, underlined
@@ -115,7 +93,7 @@ void fillDocument(QTextDocument &doc, int paragraphs)
                 QTextCharFormat format;
                 format.setFontFamilies({QStringLiteral("Arial")});
                 format.setFontPointSize(12);
-                cursor.insertText(words(random, 3 + random.below(6)), format);
+                cursor.insertText(bench::portugueseWords(random, 3 + random.below(6)), format);
             }
             continue;
         }
@@ -137,7 +115,7 @@ void fillDocument(QTextDocument &doc, int paragraphs)
                 format.setFontUnderline(true);
             if (random.below(6) >= 4)
                 format.setForeground(colours[random.below(3)]);
-            QString text = words(random, 2 + random.below(8));
+            QString text = bench::portugueseWords(random, 2 + random.below(8));
             if (r < runs - 1)
                 text += u' ';
             cursor.insertText(text, format);
@@ -561,18 +539,14 @@ void printSummary()
 
 int run(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreenUnlessTold();
     QApplication app(argc, argv);
     applyAppStyle(app);
     const bool smoke = smokeMode();
     g.iterations = smoke ? 3 : 15;
     g.keystrokes = smoke ? 10 : 60;
 
-    std::vector<char *> args(argv, argv + argc);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    if (!bench::initialize(argc, argv))
         return 1;
 
     try {

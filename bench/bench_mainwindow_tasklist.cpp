@@ -77,12 +77,7 @@ using namespace Firebird;
 
 namespace {
 
-using bench::median;
-using bench::minimum;
-using bench::pairedRatio;
-using bench::smokeMode;
-using bench::Stopwatch;
-using bench::PaintCounter;
+using namespace bench;
 
 // ---- Data ------------------------------------------------------------------
 
@@ -817,17 +812,13 @@ void printSummary()
 
 int runBenchmarks(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreenUnlessTold();
     QApplication app(argc, argv);
     applyAppStyle(app);
     const bool smoke = smokeMode();
     g.sizes = smoke ? Sizes{2000, 10, 50, 3, 20} : Sizes{100000, 10, 500, 30, 300};
 
-    std::vector<char *> args(argv, argv + argc);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    if (!bench::initialize(argc, argv))
         return 1;
 
     try {

@@ -24,12 +24,7 @@
 
 namespace {
 
-using bench::median;
-using bench::minimum;
-using bench::pairedRatio;
-using bench::smokeMode;
-using bench::Stopwatch;
-using bench::RatioReporter;
+using namespace bench;
 
 struct Sample {
     QByteArray rtf;
@@ -224,17 +219,10 @@ bool sameContent()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreenUnlessTold();
     QGuiApplication app(argc, argv);
-
-    std::vector<char *> args(argv, argv + argc);
-    std::string minTime = "--benchmark_min_time=0.01";
-    if (smokeMode())
-        args.insert(args.begin() + 1, minTime.data());
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    if (!bench::initialize(argc, argv, smokeMode() ? std::vector<std::string>{"--benchmark_min_time=0.01"}
+                                                   : std::vector<std::string>{}))
         return 1;
 
     std::printf("RTF %lld bytes, HTML %lld characters\n", static_cast<long long>(sample().rtf.size()),

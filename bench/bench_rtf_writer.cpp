@@ -28,29 +28,7 @@
 
 namespace {
 
-using bench::median;
-using bench::minimum;
-using bench::pairedRatio;
-using bench::smokeMode;
-using bench::Stopwatch;
-using bench::RatioReporter;
-
-const char16_t *const words[] = {
-    u"ação", u"tarefa", u"coração", u"não", u"está", u"você", u"público", u"três", u"informação", u"órgão",
-    u"até", u"preço", u"reunião", u"prazo", u"€", u"“urgente”", u"revisão", u"equipe", u"cliente", u"entrega",
-    u"é", u"à", u"orçamento", u"versão", u"análise", u"relatório", u"próxima", u"semana", u"João", u"ω",
-};
-
-QString sentence(bench::Random &random, int words_)
-{
-    QString s;
-    for (int w = 0; w < words_; ++w) {
-        if (w)
-            s += u' ';
-        s += QString::fromUtf16(words[random.below(int(std::size(words)))]);
-    }
-    return s;
-}
+using namespace bench;
 
 // A document as the editor holds it, of about targetCharacters characters.
 std::unique_ptr<QTextDocument> makeDocument(int targetCharacters)
@@ -80,7 +58,7 @@ std::unique_ptr<QTextDocument> makeDocument(int targetCharacters)
             for (int i = 0; i < items; ++i) {
                 if (i)
                     cursor.insertBlock();
-                cursor.insertText(sentence(random, 3 + random.below(6)), QTextCharFormat());
+                cursor.insertText(bench::portugueseWords(random, 3 + random.below(6)), QTextCharFormat());
             }
             continue;
         }
@@ -88,7 +66,7 @@ std::unique_ptr<QTextDocument> makeDocument(int targetCharacters)
             QTextTable *table = cursor.insertTable(3, 3);
             for (int r = 0; r < 3; ++r) {
                 for (int c = 0; c < 3; ++c)
-                    table->cellAt(r, c).firstCursorPosition().insertText(sentence(random, 2));
+                    table->cellAt(r, c).firstCursorPosition().insertText(bench::portugueseWords(random, 2));
             }
             cursor = table->lastCursorPosition();
             cursor.movePosition(QTextCursor::NextBlock);
@@ -108,7 +86,7 @@ std::unique_ptr<QTextDocument> makeDocument(int targetCharacters)
                 format.setFontUnderline(true);
             if (random.below(6) >= 4)
                 format.setForeground(colors[random.below(3)]);
-            cursor.insertText(sentence(random, 2 + random.below(8)) + u' ', format);
+            cursor.insertText(bench::portugueseWords(random, 2 + random.below(8)) + u' ', format);
         }
     }
     return doc;
@@ -160,17 +138,10 @@ bool writesFaithfully()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffscreenUnlessTold();
     QGuiApplication app(argc, argv);
-
-    std::vector<char *> args(argv, argv + argc);
-    std::string minTime = "--benchmark_min_time=0.01";
-    if (smokeMode())
-        args.insert(args.begin() + 1, minTime.data());
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    if (!bench::initialize(argc, argv, smokeMode() ? std::vector<std::string>{"--benchmark_min_time=0.01"}
+                                                   : std::vector<std::string>{}))
         return 1;
 
     std::printf("document %d characters, RTF %lld bytes\n", document().characterCount(),

@@ -46,11 +46,7 @@ void *__libc_memalign(size_t, size_t);
 
 namespace {
 
-using bench::median;
-using bench::minimum;
-using bench::pairedRatio;
-using bench::smokeMode;
-using bench::Stopwatch;
+using namespace bench;
 
 std::atomic<long long> g_liveBytes{0};
 std::atomic<long long> g_peakBytes{0};
@@ -391,12 +387,8 @@ int main(int argc, char **argv)
         configure(benchmark::RegisterBenchmark((c.name + " / zlib").c_str(), benchZlib, &c), smoke, c);
     }
 
-    std::vector<char *> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);  // flags given on the command line still win
-    int argCount = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&argCount, args.data());
+    if (!bench::initialize(argc, argv, {"--benchmark_enable_random_interleaving=true"}))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

@@ -1,25 +1,51 @@
 #pragma once
 
-// What every benchmark here shares: the smoke switch, a small repeatable
-// random source for generated content, and the statistics of timed runs.
+// What every benchmark here shares: the start (platform, command line), the
+// smoke switch, a small repeatable random source for generated content, and
+// the statistics of timed runs.
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
+#include <QString>
+#include <QtGlobal>
 
 #include <algorithm>
-#include <cstdio>
-#include <map>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 namespace bench {
+
+// Windows are drawn without a screen unless QT_QPA_PLATFORM names a platform.
+inline void drawOffscreenUnlessTold()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Hands the command line to Google Benchmark with `defaults` before it, so that
+// flags given on the command line still win. False, with the reason printed,
+// when the command line holds flags the library does not know.
+inline bool initialize(int argc, char **argv, std::vector<std::string> defaults = {})
+{
+    std::vector<char *> args(argv, argv + argc);
+    std::vector<char *> front;
+    for (std::string &flag : defaults)
+        front.push_back(flag.data());
+    args.insert(args.begin() + std::min(1, argc), front.begin(), front.end());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    return !benchmark::ReportUnrecognizedArguments(count, args.data());
+}
 
 // ORBILANE_BENCH_SMOKE set (and not "0"): small data and few iterations.
 inline bool smokeMode()
@@ -43,6 +69,25 @@ public:
 private:
     std::uint64_t m_state;
 };
+
+// `count` Portuguese words picked by `random`, with accents, the euro sign,
+// typographic quotes and a character outside Windows-1252 among them.
+inline QString portugueseWords(Random &random, int count)
+{
+    static const char16_t *const words[] = {
+        u"ação", u"tarefa", u"coração", u"não", u"está", u"você", u"público", u"três", u"informação",
+        u"órgão", u"até", u"preço", u"reunião", u"prazo", u"€", u"“urgente”", u"revisão", u"equipe",
+        u"cliente", u"entrega", u"é", u"à", u"orçamento", u"versão", u"análise", u"relatório", u"próxima",
+        u"semana", u"João", u"Conceição", u"ω",
+    };
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            text += u' ';
+        text += QString::fromUtf16(words[random.below(int(std::size(words)))]);
+    }
+    return text;
+}
 
 inline double median(std::vector<double> v)
 {
