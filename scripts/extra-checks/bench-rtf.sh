@@ -5,15 +5,8 @@
 # writer writes does not read back the same. Usage: bench-rtf.sh BUILD_DIR
 set -euo pipefail
 build="${1:?usage: $0 BUILD_DIR}"
-for name in bench_rtf_reader bench_rtf_writer; do
-  if [[ ! -x "$build/bin/$name" ]]; then
-    cmake --build "$build" --target "$name" -j"$(nproc)"
-  fi
-done
-export QT_QPA_PLATFORM=offscreen ORBILANE_BENCH_SMOKE=1
-output="$("$build/bin/bench_rtf_reader")"
-echo "$output"
+source "$(dirname "$0")/../lib/smoke-bench.sh"
+smoke_bench "$build" bench_rtf_reader
 grep -q '^ratio reader/setHtml: [0-9]' <<<"$output"
-output="$("$build/bin/bench_rtf_writer")"
-echo "$output"
+smoke_bench "$build" bench_rtf_writer
 grep -q '^ratio write/toHtml: [0-9]' <<<"$output"
