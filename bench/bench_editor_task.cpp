@@ -36,6 +36,7 @@
 #include "users/session.h"
 
 #include "bench/benchsupport.h"
+#include "bench/benchtext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,8 +74,7 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 void fillDocument(QTextDocument &doc, int paragraphs)
 {
     bench::Random random{0x7a5c};
-    const QColor colours[] = {QColor(192, 0, 0), QColor(0, 112, 192), QColor(0, 176, 80)};
-    const char *const families[] = {"Arial", "Courier New"};
+    const char *const families[] = {"Arial", "Arial", "Arial", "Arial", "Arial", "Courier New"};
     const int sizes[] = {12, 12, 12, 10, 14};
     QTextCursor cursor(&doc);
     cursor.beginEditBlock();
@@ -102,24 +102,7 @@ void fillDocument(QTextDocument &doc, int paragraphs)
             centred.setAlignment(Qt::AlignHCenter);
             cursor.setBlockFormat(centred);
         }
-        const int runs = 4 + random.below(8);
-        for (int r = 0; r < runs; ++r) {
-            QTextCharFormat format;
-            format.setFontFamilies({QString::fromLatin1(families[random.below(6) < 5 ? 0 : 1])});
-            format.setFontPointSize(sizes[random.below(int(std::size(sizes)))]);
-            if (random.below(10) < 3)
-                format.setFontWeight(QFont::Bold);
-            if (random.below(10) < 2)
-                format.setFontItalic(true);
-            if (random.below(10) < 1)
-                format.setFontUnderline(true);
-            if (random.below(6) >= 4)
-                format.setForeground(colours[random.below(3)]);
-            QString text = bench::portugueseWords(random, 2 + random.below(8));
-            if (r < runs - 1)
-                text += u' ';
-            cursor.insertText(text, format);
-        }
+        bench::insertFormattedRuns(cursor, random, families, sizes);
     }
     cursor.endEditBlock();
 }

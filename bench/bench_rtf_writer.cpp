@@ -7,6 +7,7 @@
 #include "tests/platform/rtfcompare.h"
 
 #include "bench/benchsupport.h"
+#include "bench/benchtext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,8 +37,8 @@ std::unique_ptr<QTextDocument> makeDocument(int targetCharacters)
     bench::Random random{0x5eed};
     auto doc = std::make_unique<QTextDocument>();
     QTextCursor cursor(doc.get());
-    const QColor colors[] = {QColor(192, 0, 0), QColor(0, 112, 192), QColor(0, 176, 80)};
-    const QString families[] = {QStringLiteral("Segoe UI"), QStringLiteral("Calibri")};
+    const char *const families[] = {"Segoe UI", "Calibri"};
+    const int sizes[] = {11, 11, 11, 10, 12, 14};
     int paragraph = 0;
     while (doc->characterCount() < targetCharacters) {
         ++paragraph;
@@ -72,22 +73,7 @@ std::unique_ptr<QTextDocument> makeDocument(int targetCharacters)
             cursor.movePosition(QTextCursor::NextBlock);
             continue;
         }
-        const int runs = 4 + random.below(8);
-        for (int r = 0; r < runs; ++r) {
-            QTextCharFormat format;
-            format.setFontFamilies({families[random.below(2)]});
-            const int sizes[] = {11, 11, 11, 10, 12, 14};
-            format.setFontPointSize(sizes[random.below(6)]);
-            if (random.below(10) < 3)
-                format.setFontWeight(QFont::Bold);
-            if (random.below(10) < 2)
-                format.setFontItalic(true);
-            if (random.below(10) < 1)
-                format.setFontUnderline(true);
-            if (random.below(6) >= 4)
-                format.setForeground(colors[random.below(3)]);
-            cursor.insertText(bench::portugueseWords(random, 2 + random.below(8)) + u' ', format);
-        }
+        bench::insertFormattedRuns(cursor, random, families, sizes);
     }
     return doc;
 }
