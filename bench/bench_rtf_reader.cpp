@@ -234,12 +234,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto rtfTime = reporter.times.find("BM_RtfLoadInto");
-    const auto htmlTime = reporter.times.find("BM_QtSetHtml");
-    if (rtfTime == reporter.times.end() || htmlTime == reporter.times.end() || htmlTime->second <= 0) {
-        std::printf("ratio reader/setHtml: not measured (both benchmarks must run)\n");
-        return 0;
-    }
-    std::printf("ratio reader/setHtml: %.2f\n", rtfTime->second / htmlTime->second);
+    reporter.printRatio("reader/setHtml", "BM_RtfLoadInto", "BM_QtSetHtml");
     return 0;
 }

@@ -139,12 +139,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto writeTime = reporter.times.find("BM_RtfWrite");
-    const auto htmlTime = reporter.times.find("BM_QtToHtml");
-    if (writeTime == reporter.times.end() || htmlTime == reporter.times.end() || htmlTime->second <= 0) {
-        std::printf("ratio write/toHtml: not measured (both benchmarks must run)\n");
-        return 0;
-    }
-    std::printf("ratio write/toHtml: %.2f\n", writeTime->second / htmlTime->second);
+    reporter.printRatio("write/toHtml", "BM_RtfWrite", "BM_QtToHtml");
     return 0;
 }

@@ -137,6 +137,18 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+
+    // "ratio LABEL: X" for the time of `measured` over that of `baseline`, or
+    // why it could not be given.
+    void printRatio(const char *label, const std::string &measured, const std::string &baseline) const
+    {
+        const auto m = times.find(measured);
+        const auto b = times.find(baseline);
+        if (m == times.end() || b == times.end() || b->second <= 0)
+            std::printf("ratio %s: not measured (both benchmarks must run)\n", label);
+        else
+            std::printf("ratio %s: %.2f\n", label, m->second / b->second);
+    }
 };
 
 // Counts the paint events of the widgets it watches: a measured step ends with their repaint.
