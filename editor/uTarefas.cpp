@@ -255,6 +255,10 @@ void TfrmTarefas::buildFields(QWidget *panel)
     // Named "Arial" in what is stored, so that the description reads the same
     // on a desktop that has it; here fontconfig draws it with its metric twin.
     Editor->document()->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    // A scroll bar that comes and goes would rewrap the whole text each time
+    // the description grows past the window or shrinks back, and lay a long
+    // one out twice as the window opens.
+    Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(Editor, 1);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/appstyle.h"
 
+#include "platform/ui/fieldframestyle.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
@@ -132,7 +134,7 @@ void applyAppStyle(QApplication &app)
 {
     registerBreezeIcons();
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        app.setStyle(fusion);
+        app.setStyle(new FieldFrameStyle(fusion));
     const QPalette palette = lightPalette();
     app.setPalette(palette);
     QToolTip::setPalette(palette);

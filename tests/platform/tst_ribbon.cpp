@@ -24,6 +24,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QProxyStyle>
 #include <QtTest>
 
 namespace {
@@ -239,7 +240,10 @@ private slots:
             QVERIFY2(inked, name);
         }
 
-        QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+        const auto *proxy = qobject_cast<QProxyStyle *>(QApplication::style());
+        QVERIFY(proxy);
+        QCOMPARE(proxy->baseStyle()->name(), QStringLiteral("fusion"));
+        QCOMPARE(RibbonStyle::instance()->baseStyle()->name(), QStringLiteral("fusion"));
         const QPalette palette = QApplication::palette();
         QCOMPARE(palette.color(QPalette::Active, QPalette::Highlight), QColor(0, 114, 198));
         QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight), QColor(204, 228, 247));
