@@ -61,7 +61,7 @@ IAttachment *FbConnection::attachment()
     return m_attachment;
 }
 
-ITransaction *FbConnection::startTransaction(bool readOnly)
+ITransaction *FbConnection::startTransaction(bool readOnly, Isolation isolation)
 {
     IAttachment *att = attachment();
     ThrowStatusWrapper status(fbclient::master()->getStatus());
@@ -69,8 +69,12 @@ ITransaction *FbConnection::startTransaction(bool readOnly)
     try {
         tpb = fbclient::util()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
         tpb->insertTag(&status, readOnly ? isc_tpb_read : isc_tpb_write);
-        tpb->insertTag(&status, isc_tpb_read_committed);
-        tpb->insertTag(&status, isc_tpb_rec_version);
+        if (isolation == Isolation::Snapshot) {
+            tpb->insertTag(&status, isc_tpb_concurrency);
+        } else {
+            tpb->insertTag(&status, isc_tpb_read_committed);
+            tpb->insertTag(&status, isc_tpb_rec_version);
+        }
         tpb->insertTag(&status, isc_tpb_wait);
         tpb->insertInt(&status, isc_tpb_lock_timeout, m_settings.lockTimeoutSeconds);
         ITransaction *tra = att->startTransaction(&status, tpb->getBufferLength(&status), tpb->getBuffer(&status));

@@ -38,9 +38,13 @@ public:
     // Opens the connection when a previous attempt failed, so that every
     // statement reports the real reason again.
     Firebird::IAttachment *attachment();
+    enum class Isolation {
+        ReadCommitted, // each statement sees what is committed when it runs
+        Snapshot,      // every statement sees the database as it was when the transaction began
+    };
     // Statements that only read get a read-only transaction: committing it
     // writes nothing to the database file.
-    Firebird::ITransaction *startTransaction(bool readOnly = false);
+    Firebird::ITransaction *startTransaction(bool readOnly = false, Isolation isolation = Isolation::ReadCommitted);
 
 private:
     Settings m_settings;

@@ -3,6 +3,7 @@
 #include "storage/apperror.h"
 #include "storage/fbclient.h"
 #include "storage/fbconnection.h"
+#include "storage/fbtransaction.h"
 #include "storage/fbvalues.h"
 #include "storage/sqlparams.h"
 #include "storage/win1252.h"
@@ -108,14 +109,14 @@ void FbQuery::run(bool fetchAll)
     // changed the same row and committed while this statement waited for it,
     // the engine refuses the update; the statement then simply runs again on
     // what is stored now, so the last change wins, as it would have had the
-    // two not met.
-    constexpr int kAttempts = 5;
+    // two not met. In a caller's transaction the conflict ends the whole of it.
+    const int attempts = m_transaction ? 1 : 5;
     for (int attempt = 1;; ++attempt) {
         try {
             runOnce(fetchAll);
             return;
         } catch (const FbException &e) {
-            if (attempt < kAttempts && fbclient::isUpdateConflict(e))
+            if (attempt < attempts && fbclient::isUpdateConflict(e))
                 continue;
             fbclient::raise(e);
         }
@@ -130,8 +131,12 @@ void FbQuery::runOnce(bool fetchAll)
 
     IAttachment *att = m_connection.attachment();
     RunResources r;
-    r.transaction = m_connection.startTransaction(fetchAll && isPlainSelect(translated.sql));
-    r.statement = att->prepare(&r.status, r.transaction, unsigned(statementText.size()), statementText.constData(),
+    if (m_transaction && !m_transaction->handle())
+        throw AppError(QStringLiteral("A transação já foi encerrada."));
+    if (!m_transaction)
+        r.transaction = m_connection.startTransaction(fetchAll && isPlainSelect(translated.sql));
+    ITransaction *const transaction = m_transaction ? m_transaction->handle() : r.transaction;
+    r.statement = att->prepare(&r.status, transaction, unsigned(statementText.size()), statementText.constData(),
                                SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
 
     // Input message, typed after the values we hold.
@@ -172,7 +177,7 @@ void FbQuery::runOnce(bool fetchAll)
             if (p.null)
                 continue;
             if (p.type == SQL_BLOB) {
-                const ISC_QUAD id = fbvalues::writeBlob(att, r.transaction, p.bytes, r.status);
+                const ISC_QUAD id = fbvalues::writeBlob(att, transaction, p.bytes, r.status);
                 std::memcpy(data, &id, sizeof id);
             } else if (p.type == SQL_VARYING) {
                 const auto n = quint16(p.bytes.size());
@@ -197,7 +202,7 @@ void FbQuery::runOnce(bool fetchAll)
     fbvalues::ColumnReader reader(r.outMeta, r.status);
     auto readRow = [&]() {
         Row row;
-        reader.readRow(outBuffer.get(), row, att, r.transaction, r.status);
+        reader.readRow(outBuffer.get(), row, att, transaction, r.status);
         return row;
     };
 
@@ -207,21 +212,23 @@ void FbQuery::runOnce(bool fetchAll)
     if (isSelect) {
         if (!fetchAll)
             throw AppError(QStringLiteral("Uma consulta SELECT deve ser aberta, não executada."));
-        r.cursor = r.statement->openCursor(&r.status, r.transaction, inMeta, inBuffer.get(), r.outMeta, 0);
+        r.cursor = r.statement->openCursor(&r.status, transaction, inMeta, inBuffer.get(), r.outMeta, 0);
         while (r.cursor->fetchNext(&r.status, outBuffer.get()) == IStatus::RESULT_OK)
             rows.append(readRow());
         r.cursor->close(&r.status);
         r.cursor = nullptr;
     } else {
-        r.statement->execute(&r.status, r.transaction, inMeta, inBuffer.get(), outCount ? r.outMeta : nullptr,
+        r.statement->execute(&r.status, transaction, inMeta, inBuffer.get(), outCount ? r.outMeta : nullptr,
                              outCount ? outBuffer.get() : nullptr);
         m_rowsAffected = qint64(r.statement->getAffectedRecords(&r.status));
         // An UPDATE ... RETURNING that matched nothing hands back a row of nulls.
         if (outCount && m_rowsAffected > 0)
             rows.append(readRow());
     }
-    r.transaction->commit(&r.status);
-    r.transaction = nullptr;
+    if (r.transaction) {
+        r.transaction->commit(&r.status);
+        r.transaction = nullptr;
+    }
 
     m_fields = fields;
     m_rows = std::move(rows);

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 class FbConnection;
+class FbTransaction;
 
 // One row of a result: values by column position. A null column is an
 // invalid QVariant; BIGINT comes as qint64, INTEGER and SMALLINT as int,
@@ -18,7 +19,8 @@ using Row = QList<QVariant>;
 // :NAME parameters, parameters set by name, opened (a SELECT, whose rows are
 // all fetched) or executed (whose RETURNING values, if any, become the one
 // row), read by column name. Each open or execute runs in its own transaction
-// and commits before it returns; on failure it rolls back and throws AppError.
+// and commits before it returns; on failure it rolls back and throws AppError
+// (unless it runs in a caller's transaction, see setTransaction).
 class FbQuery
 {
 public:
@@ -32,6 +34,10 @@ public:
     void setParam(const QString &name, const QVariant &value);
     QVariant param(const QString &name) const { return m_params.value(name.toUpper()); }
     void clearParams() { m_params.clear(); }
+
+    // Runs the statements in `transaction` (until set back to nullptr) instead
+    // of each in its own: nothing is committed or retried here then.
+    void setTransaction(FbTransaction *transaction) { m_transaction = transaction; }
 
     void open();
     void execSql();
@@ -58,6 +64,7 @@ private:
     void runOnce(bool fetchAll);
 
     FbConnection &m_connection;
+    FbTransaction *m_transaction = nullptr;
     QStringList m_sql;
     QHash<QString, QVariant> m_params;
     QStringList m_fields;

@@ -1,0 +1,38 @@
+#include "storage/fbtransaction.h"
+
+#include "storage/apperror.h"
+#include "storage/fbclient.h"
+#include "storage/fbconnection.h"
+
+using namespace Firebird;
+
+FbTransaction::FbTransaction(FbConnection &connection)
+    : m_transaction(connection.startTransaction(false, FbConnection::Isolation::Snapshot))
+{
+}
+
+FbTransaction::~FbTransaction()
+{
+    if (!m_transaction)
+        return;
+    CheckStatusWrapper quiet(fbclient::master()->getStatus());
+    m_transaction->rollback(&quiet);
+    if (quiet.getState() & IStatus::STATE_ERRORS)
+        m_transaction->release(); // the connection is gone: only the handle is left to free
+    quiet.dispose();
+}
+
+void FbTransaction::commit()
+{
+    if (!m_transaction)
+        throw AppError(QStringLiteral("A transação já foi encerrada."));
+    ThrowStatusWrapper status(fbclient::master()->getStatus());
+    try {
+        m_transaction->commit(&status);
+        m_transaction = nullptr;
+        status.dispose();
+    } catch (const FbException &e) {
+        status.dispose();
+        fbclient::raise(e);
+    }
+}
