@@ -100,12 +100,14 @@ public slots:
     void reTarefaMouseWheel();
     void SyncZoomFromPane();
 
-    // Commands whose work is not built yet: they do nothing.
+    // State commands and deletion of the focused task.
     void btExcluirClick();
     void btIniciarClick();
     void btPausarClick();
     void btConcluirClick();
     void btArquivarClick();
+
+    // Commands whose work is not built yet: they do nothing.
     void btConteudoGeralClick();
     void btSuporteClick();
     void btAjudaClick();
@@ -134,10 +136,19 @@ private:
     void storeToggleFlags();
     QString searchCondition() const;
     QString stateCondition() const;
+    bool hasFocusedTask() const;
+    // Posts the focused task's state change, then refreshes the notebook pane,
+    // with the focus back on the task when keepFocus.
+    void postStateChange(bool keepFocus);
+    // RefreshCadernos, with the rebuilt task list focused on that task when
+    // it still holds it (on its first row otherwise).
+    void refreshCadernosFocusing(const QVariant &taskId);
 
     bool m_shownOnce = false;
     // Set while the notebook list is rebuilt, so its focus change builds the task list once.
     bool m_silentFocus = false;
+    // The task the next rebuild of the task list puts the focus on, if listed.
+    QVariant m_taskToFocus;
     QPointer<TfrmLogin> m_login;
 };
 

@@ -37,11 +37,6 @@ void TfrmMain::btNovoClick()
 void TfrmMain::RefreshAfterSave()
 {
     // The task focused before the save is focused again when it is still listed.
-    const QVariant focused = FDQryTarefas->value(QStringLiteral("ID"));
     FDQryTarefasDetalhes->close();
-    RefreshCadernos();
-    // The rebuilt list has reopened the reading pane on its first task; going
-    // back to the former one reopens it there.
-    if (focused.isValid() && FDQryTarefas->value(QStringLiteral("ID")) != focused)
-        FDQryTarefas->locate(QStringLiteral("ID"), focused);
+    refreshCadernosFocusing(FDQryTarefas->value(QStringLiteral("ID")));
 }

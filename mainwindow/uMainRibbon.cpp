@@ -142,11 +142,6 @@ void TfrmMain::buildAppMenu()
 }
 
 // Commands whose work is not built yet: each does nothing rather than pretend.
-void TfrmMain::btExcluirClick() {}
-void TfrmMain::btIniciarClick() {}
-void TfrmMain::btPausarClick() {}
-void TfrmMain::btConcluirClick() {}
-void TfrmMain::btArquivarClick() {}
 void TfrmMain::btConteudoGeralClick() {}
 void TfrmMain::btSuporteClick() {}
 void TfrmMain::btAjudaClick() {}

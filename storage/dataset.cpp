@@ -15,6 +15,11 @@ void DataSet::setTable(const QString &table, const QString &keyField)
 
 void DataSet::open()
 {
+    openAt(QString(), QVariant());
+}
+
+void DataSet::openAt(const QString &field, const QVariant &value)
+{
     emit aboutToReset();
     m_state = State::Inactive;
     m_rows.clear();
@@ -31,6 +36,13 @@ void DataSet::open()
     m_select.close();
     m_state = State::Browse;
     m_current = m_rows.isEmpty() ? -1 : 0;
+    const int f = field.isEmpty() ? -1 : fieldIndex(field);
+    for (int i = 0; f >= 0 && i < m_rows.size(); ++i) {
+        if (m_rows.at(i).at(f) == value) {
+            m_current = i;
+            break;
+        }
+    }
     emit wasReset();
     emit currentRowChanged(m_current);
 }

@@ -31,6 +31,9 @@ public:
     void setTable(const QString &table, const QString &keyField = QStringLiteral("ID"));
 
     void open();
+    // Opens with the first row whose field equals value as the current row
+    // (the first row when none does), without passing through the first row.
+    void openAt(const QString &field, const QVariant &value);
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
