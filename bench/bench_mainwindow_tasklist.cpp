@@ -27,6 +27,7 @@
 //                               window and prints "startup_ms X" at its first
 //                               expose, counted from process start.
 
+#include "mainwindow/taskgridview.h"
 #include "mainwindow/uMain.h"
 #include "platform/instance/processclock.h"
 #include "platform/ui/appstyle.h"

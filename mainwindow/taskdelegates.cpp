@@ -8,16 +8,6 @@
 #include <QPainter>
 #include <QToolTip>
 
-void TaskGridView::paintEvent(QPaintEvent *event)
-{
-    QTableView::paintEvent(event);
-    if (model() && model()->rowCount() == 0) {
-        QPainter painter(viewport());
-        painter.setPen(palette().color(QPalette::PlaceholderText));
-        painter.drawText(viewport()->rect().adjusted(0, 12, 0, 0), Qt::AlignHCenter | Qt::AlignTop, emptyText());
-    }
-}
-
 namespace {
 
 int textMargin()

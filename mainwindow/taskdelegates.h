@@ -3,18 +3,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-// The task grid: empty text when there is nothing to show.
-class TaskGridView : public QTableView
-{
-    Q_OBJECT
-public:
-    using QTableView::QTableView;
-    static QString emptyText() { return QStringLiteral("<Sem dados para exibir>"); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
 // Cells of the task grid: no focus rectangle, a horizontal line under each
 // row, text cut with an ellipsis and shown whole in a hint when it does not
 // fit, icons centred, and a progress bar for the progress column.

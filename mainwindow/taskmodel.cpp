@@ -54,6 +54,11 @@ QString TaskModel::formatDate(const QVariant &value)
     return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
+Qt::ItemFlags TaskModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? DataSetModel::flags(index) | Qt::ItemIsDragEnabled : DataSetModel::flags(index);
+}
+
 int TaskModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : ColumnCount;

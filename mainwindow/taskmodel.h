@@ -22,6 +22,8 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Rows can be dragged (to reorder them); the grid makes the drag itself.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     static QString fieldOf(int column);
     // The style of a completed task's row: struck through, grey.

@@ -3,6 +3,7 @@
 #include "mainwindow/notebookdelegate.h"
 #include "mainwindow/notebookmodel.h"
 #include "mainwindow/taskdelegates.h"
+#include "mainwindow/taskgridview.h"
 #include "mainwindow/taskmodel.h"
 #include "platform/ui/appstyle.h"
 #include "platform/ui/colouredsplitter.h"
@@ -230,6 +231,12 @@ QWidget *TfrmMain::buildTaskArea()
     tvMain->setModel(taskModel);
     configureTaskGrid(tvMain);
     connect(tvMain, &QTableView::doubleClicked, this, &TfrmMain::tvMainDblClick);
+    tvMain->setDropRule([this](const QModelIndex &index) { return tvMainDragOver(index); });
+    connect(tvMain, &TaskGridView::taskDropped, this, [this](int row) {
+        // Moved once the drag has ended, so that no message box opens inside it.
+        const qint64 target = FDQryTarefas->value(row, QStringLiteral("ID")).toLongLong();
+        QMetaObject::invokeMethod(this, [this, target] { tvMainDragDrop(target); }, Qt::QueuedConnection);
+    });
     connect(tvMain->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid() && current.row() != FDQryTarefas->currentRow()

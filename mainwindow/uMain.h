@@ -15,6 +15,7 @@ class QTableView;
 class QToolButton;
 class Ribbon;
 class SearchBox;
+class TaskGridView;
 class TaskModel;
 class TfrmLogin;
 class ZoomSlider;
@@ -47,7 +48,7 @@ public:
     NotebookModel *notebookModel;
 
     // Task area.
-    QTableView *tvMain;
+    TaskGridView *tvMain;
     DataSet *FDQryTarefas;
     TaskModel *taskModel;
     QSplitter *cxSplitterTarefas;
@@ -88,6 +89,10 @@ public slots:
     void btArquivadosClick();
     void tvMainDblClick();
     void EditarTarefa();
+    // Manual ordering: whether a dragged task may be dropped on a cell, and
+    // the move of the selected task to the place of the task `targetId`.
+    bool tvMainDragOver(const QModelIndex &index) const;
+    void tvMainDragDrop(qint64 targetId);
     void btNovoClick();
     void btEditarClick();
     // After a save in the task editor: counts, list and reading pane anew.
@@ -137,6 +142,8 @@ private:
     QString searchCondition() const;
     QString stateCondition() const;
     bool hasFocusedTask() const;
+    // The task list run again with its current statement, on its first row.
+    void reopenTaskList();
     // Posts the focused task's state change, then refreshes the notebook pane,
     // with the focus back on the task when keepFocus.
     void postStateChange(bool keepFocus);

@@ -1,5 +1,6 @@
 // The task list: its statement, the state toggles, the search box and the grid's keys.
 #include "mainwindow/notebookmodel.h"
+#include "mainwindow/taskgridview.h"
 #include "mainwindow/taskmodel.h"
 #include "mainwindow/uMain.h"
 #include "platform/ui/searchbox.h"

@@ -1,5 +1,6 @@
 // Opening the task editor from the main window, and the window after a save.
 #include "tests/mainwindow/mainwindowfixture.h"
+#include "mainwindow/taskgridview.h"
 #include "tests/support/guitestmain.h"
 
 #include "editor/uTarefas.h"

@@ -1,6 +1,7 @@
 // The main window as a whole: ribbon items, shortcuts, status bar, zoom slider,
 // leaving, and what paints the ribbon and the task area's splitter.
 #include "tests/mainwindow/mainwindowfixture.h"
+#include "mainwindow/taskgridview.h"
 #include "tests/support/guitestmain.h"
 #include "tests/support/stylesheetcheck.h"
 

@@ -4,6 +4,7 @@
 
 #include "mainwindow/notebookmodel.h"
 #include "mainwindow/taskdelegates.h"
+#include "mainwindow/taskgridview.h"
 #include "mainwindow/taskmodel.h"
 #include "platform/ui/zoomslider.h"
 #include "platform/ui/zoomtextview.h"

@@ -1,6 +1,7 @@
 // "Iniciar", "Pausar", "Concluir", "Arquivar" and "Excluir" on the focused
 // task: the columns each writes, where the focus goes, the counts, the keys.
 #include "tests/mainwindow/mainwindowfixture.h"
+#include "mainwindow/taskgridview.h"
 #include "tests/support/guitestmain.h"
 
 #include "mainwindow/notebookmodel.h"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class FbConnection;
+
+// The manual order of tasks: the ORDEM values a drop renumbers. The
+// statements act on the whole table, whoever's and whatever state the tasks
+// in the range are: every task between the target and the dragged ones moves
+// by one place, and the dragged ones take the target's place.
+namespace taskorder {
+
+// An ORDEM value as the statements take it; throws AppError when it is empty
+// or does not fit a 32-bit signed integer.
+qint32 orderValue(const QVariant &value);
+
+// The statement that makes room: tasks move up (the target and those after
+// it, up to the first dragged task) or down (those after the last dragged
+// task, up to the target).
+QString shiftStatement(qint32 target, qint32 first, qint32 last, int count);
+// The first ORDEM value of the dragged tasks, the others following it.
+qint32 placeBase(qint32 target, qint32 first, int count);
+QString placeStatement(qint32 value, qint64 id);
+
+// Moves the tasks `ids` (in the grid's selection order) to the place of the
+// task `targetId`. The values are read and every statement runs in one
+// snapshot transaction: either the whole move takes effect or none of it,
+// and a change by another program to a task in the range is a conflict
+// (AppError) rather than two tasks sharing a place.
+void moveTasks(FbConnection &connection, const QList<qint64> &ids, qint64 targetId);
+
+} // namespace taskorder

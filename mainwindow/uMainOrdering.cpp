@@ -1,0 +1,51 @@
+// Manual ordering of the task list: dragging a task onto another.
+#include "mainwindow/taskgridview.h"
+#include "mainwindow/taskorder.h"
+#include "mainwindow/uMain.h"
+#include "storage/apperror.h"
+#include "storage/dataset.h"
+#include "storage/ufDataModule.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QScopeGuard>
+
+bool TfrmMain::tvMainDragOver(const QModelIndex &index) const
+{
+    // Any data cell of a task row but the dragged (focused) one.
+    return index.isValid() && index.row() != FDQryTarefas->currentRow();
+}
+
+void TfrmMain::reopenTaskList()
+{
+    FDQryTarefas->close();
+    const auto count =
+        qScopeGuard([this] { lblItens->setText(QStringLiteral("Itens: ") + QString::number(FDQryTarefas->rowCount())); });
+    FDQryTarefas->open();
+}
+
+void TfrmMain::tvMainDragDrop(qint64 targetId)
+{
+    // The selected rows in the grid's order: the grid selects one row at a time.
+    QList<qint64> dragged;
+    const QModelIndexList selected = tvMain->selectionModel()->selectedRows();
+    for (const QModelIndex &index : selected)
+        dragged << FDQryTarefas->value(index.row(), QStringLiteral("ID")).toLongLong();
+    if (dragged.isEmpty() && hasFocusedTask())
+        dragged << FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
+    if (dragged.isEmpty() || dragged.contains(targetId))
+        return;
+    try {
+        taskorder::moveTasks(DM->FDConn, dragged, targetId);
+    } catch (const AppError &) {
+        // Nothing of the move took effect. The list shows the order as it is
+        // stored now (another program may have changed it), then the message.
+        try {
+            reopenTaskList();
+        } catch (const AppError &) {
+            // The move's own message says what went wrong.
+        }
+        throw;
+    }
+    reopenTaskList();
+}
