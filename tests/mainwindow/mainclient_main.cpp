@@ -1,0 +1,79 @@
+// A copy of the main window in a process of its own, for tests of several
+// programs working on one database: signed in as user 1 with every state
+// listed, it makes COUNT commands picked at random with SEED (drops of a
+// random task onto another, and state commands on a random task), then
+// prints "feito COUNT falhas F". A failure must come with a message: a
+// command failing without one prints it to standard error and exits with 1.
+// Usage: orbilane-test-mainclient PATH COUNT SEED
+#include "mainwindow/taskgridview.h"
+#include "mainwindow/uMain.h"
+#include "platform/ui/messagebox.h"
+#include "storage/apperror.h"
+#include "storage/dataset.h"
+#include "storage/fbclient.h"
+#include "storage/ufDataModule.h"
+#include "users/session.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QRandomGenerator>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 4)
+        return 2;
+    MessageBox::setNeverBlock(true);
+    int failures = 0;
+    const int count = args.at(2).toInt();
+    try {
+        fbclient::useRootBesideExecutable(QCoreApplication::applicationDirPath());
+        TDM dm;
+        DM = &dm;
+        dm.FDConn.settings().database = args.at(1);
+        dm.FDConn.settings().lockTimeoutSeconds = 2;
+        dm.FDConn.open();
+        CurrentUserId = 1;
+        TfrmMain window;
+        for (QAction *toggle : {window.btAndamento, window.btConcluido, window.btArquivados})
+            toggle->setChecked(true);
+        window.OpenCadernos();
+        QRandomGenerator random(args.at(3).toUInt());
+        for (int i = 0; i < count; ++i) {
+            const int rows = window.FDQryTarefas->rowCount();
+            if (rows < 2)
+                throw AppError(QStringLiteral("a lista tem %1 tarefas").arg(rows));
+            try {
+                const int dragged = int(random.bounded(rows));
+                window.FDQryTarefas->setCurrentRow(dragged);
+                switch (random.bounded(6)) {
+                case 0: window.btIniciarClick(); break;
+                case 1: window.btPausarClick(); break;
+                case 2: window.btConcluirClick(); break;
+                case 3: window.btArquivarClick(); break;
+                default: {
+                    int target = int(random.bounded(rows - 1));
+                    if (target >= dragged)
+                        ++target;
+                    window.tvMainDragDrop(window.FDQryTarefas->value(target, QStringLiteral("ID")).toLongLong());
+                }
+                }
+            } catch (const AppError &e) {
+                if (e.message().trimmed().isEmpty())
+                    throw AppError(QStringLiteral("um comando falhou sem mensagem"));
+                ++failures;
+                // As after the error box: the list as it is stored now.
+                window.RefreshCadernos();
+            }
+        }
+    } catch (const AppError &e) {
+        std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+        return 1;
+    }
+    std::printf("feito %d falhas %d\n", count, failures);
+    return 0;
+}
