@@ -104,20 +104,9 @@ void exec(const QString &sql)
     q.execSql();
 }
 
-// Paints what must show the change, by hand should the events not have.
 void settleAndPaint(std::initializer_list<QWidget *> mustPaint)
 {
-    std::vector<long> before;
-    for (QWidget *w : mustPaint)
-        before.push_back(g.paints->counts[w]);
-    QCoreApplication::processEvents();
-    std::size_t i = 0;
-    for (QWidget *w : mustPaint) {
-        if (g.paints->counts[w] == before[i++]) {
-            ++g.forcedRepaints;
-            w->repaint();
-        }
-    }
+    g.forcedRepaints += g.paints->settle(mustPaint);
 }
 
 void paintList()

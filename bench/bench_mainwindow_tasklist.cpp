@@ -270,21 +270,9 @@ void fail(const QString &what)
     g.failed = true;
 }
 
-// Lets the window do what follows a change on screen (delayed layouts,
-// update requests); paints the widget itself should the events not have.
 void settleAndPaint(std::initializer_list<QWidget *> mustPaint)
 {
-    std::vector<long> before;
-    for (QWidget *w : mustPaint)
-        before.push_back(g.paints->counts[w]);
-    QCoreApplication::processEvents();
-    std::size_t i = 0;
-    for (QWidget *w : mustPaint) {
-        if (g.paints->counts[w] == before[i++]) {
-            ++g.forcedRepaints;
-            w->repaint();
-        }
-    }
+    g.forcedRepaints += g.paints->settle(mustPaint);
 }
 
 void signIn(int user)

@@ -6,16 +6,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
 #include <QString>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
@@ -161,6 +164,26 @@ public:
         if (event->type() == QEvent::Paint)
             ++counts[watched];
         return false;
+    }
+    // Lets the window do what follows a change on screen (delayed layouts,
+    // update requests), then paints each widget of mustPaint itself should
+    // the events not have (they must be watched by this counter). Returns how
+    // many had to be painted by hand.
+    int settle(std::initializer_list<QWidget *> mustPaint)
+    {
+        std::vector<long> before;
+        for (QWidget *w : mustPaint)
+            before.push_back(counts[w]);
+        QCoreApplication::processEvents();
+        int forced = 0;
+        std::size_t i = 0;
+        for (QWidget *w : mustPaint) {
+            if (counts[w] == before[i++]) {
+                ++forced;
+                w->repaint();
+            }
+        }
+        return forced;
     }
     std::map<QObject *, long> counts;
 };
