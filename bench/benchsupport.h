@@ -11,7 +11,6 @@
 #include <QEvent>
 #include <QObject>
 #include <QString>
-#include <QWidget>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -168,16 +167,18 @@ public:
     // Lets the window do what follows a change on screen (delayed layouts,
     // update requests), then paints each widget of mustPaint itself should
     // the events not have (they must be watched by this counter). Returns how
-    // many had to be painted by hand.
-    int settle(std::initializer_list<QWidget *> mustPaint)
+    // many had to be painted by hand. (A template, so that benchmarks without
+    // widgets need not know them.)
+    template <typename Widget>
+    int settle(std::initializer_list<Widget *> mustPaint)
     {
         std::vector<long> before;
-        for (QWidget *w : mustPaint)
+        for (Widget *w : mustPaint)
             before.push_back(counts[w]);
         QCoreApplication::processEvents();
         int forced = 0;
         std::size_t i = 0;
-        for (QWidget *w : mustPaint) {
+        for (Widget *w : mustPaint) {
             if (counts[w] == before[i++]) {
                 ++forced;
                 w->repaint();

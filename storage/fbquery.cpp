@@ -176,7 +176,9 @@ void FbQuery::runOnce(bool fetchAll)
             *nullFlag = p.null ? -1 : 0;
             if (p.null)
                 continue;
-            if (p.type == SQL_BLOB) {
+            if (p.storedBlob) {
+                std::memcpy(data, p.bytes.constData(), sizeof(ISC_QUAD));
+            } else if (p.type == SQL_BLOB) {
                 const ISC_QUAD id = fbvalues::writeBlob(att, transaction, p.bytes, r.status);
                 std::memcpy(data, &id, sizeof id);
             } else if (p.type == SQL_VARYING) {
@@ -199,7 +201,7 @@ void FbQuery::runOnce(bool fetchAll)
         fields.append(alias.toUpper());
     }
     std::unique_ptr<unsigned char[]> outBuffer(new unsigned char[std::max(1u, r.outMeta->getMessageLength(&r.status))]());
-    fbvalues::ColumnReader reader(r.outMeta, r.status);
+    fbvalues::ColumnReader reader(r.outMeta, r.status, m_blobsOnDemand);
     auto readRow = [&]() {
         Row row;
         reader.readRow(outBuffer.get(), row, att, transaction, r.status);

@@ -39,6 +39,10 @@ public:
     // of each in its own: nothing is committed or retried here then.
     void setTransaction(FbTransaction *transaction) { m_transaction = transaction; }
 
+    // Binary blob columns come as FbBlobId values, their bytes read only when
+    // the caller opens them (FbBlobDevice), instead of whole with the rows.
+    void setBlobsOnDemand(bool onDemand) { m_blobsOnDemand = onDemand; }
+
     void open();
     void execSql();
     void close();
@@ -65,6 +69,7 @@ private:
 
     FbConnection &m_connection;
     FbTransaction *m_transaction = nullptr;
+    bool m_blobsOnDemand = false;
     QStringList m_sql;
     QHash<QString, QVariant> m_params;
     QStringList m_fields;

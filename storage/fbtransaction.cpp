@@ -6,8 +6,8 @@
 
 using namespace Firebird;
 
-FbTransaction::FbTransaction(FbConnection &connection)
-    : m_transaction(connection.startTransaction(false, FbConnection::Isolation::Snapshot))
+FbTransaction::FbTransaction(FbConnection &connection, FbConnection::Isolation isolation)
+    : m_transaction(connection.startTransaction(false, isolation))
 {
 }
 

@@ -1,5 +1,7 @@
 #include "storage/fbvalues.h"
 
+#include "storage/fbblob.h"
+
 #include "storage/apperror.h"
 #include "storage/fbclient.h"
 #include "storage/win1252.h"
@@ -145,17 +147,20 @@ ParamPlan planParam(const QVariant &value, unsigned describedType, unsigned desc
         fixed(SQL_TYPE_DATE, &d, sizeof d);
         break;
     }
-    case QMetaType::QByteArray:
-        if (describedType == SQL_BLOB) {
+    default:
+        if (value.metaType() == QMetaType::fromType<FbBlobId>()) {
+            const FbBlobId id = value.value<FbBlobId>();
+            ISC_QUAD quad;
+            quad.gds_quad_high = ISC_LONG(id.high);
+            quad.gds_quad_low = id.low;
             p.type = SQL_BLOB;
-            p.length = sizeof(ISC_QUAD);
-        } else {
-            p.type = SQL_VARYING;
-            p.charset = kCharsetOctets;
+            p.length = sizeof quad;
+            p.storedBlob = true;
+            p.bytes = QByteArray(reinterpret_cast<const char *>(&quad), sizeof quad);
+            break;
         }
-        p.bytes = value.toByteArray();
-        break;
-    default: {
+        [[fallthrough]];
+    case QMetaType::QString: {
         const QByteArray text = win1252::encode(value.toString());
         if (describedType == SQL_BLOB) {
             p.type = SQL_BLOB;
@@ -167,6 +172,16 @@ ParamPlan planParam(const QVariant &value, unsigned describedType, unsigned desc
         p.bytes = text;
         break;
     }
+    case QMetaType::QByteArray:
+        if (describedType == SQL_BLOB) {
+            p.type = SQL_BLOB;
+            p.length = sizeof(ISC_QUAD);
+        } else {
+            p.type = SQL_VARYING;
+            p.charset = kCharsetOctets;
+        }
+        p.bytes = value.toByteArray();
+        break;
     }
     if (p.type == SQL_VARYING) {
         if (p.bytes.size() > 32765)
@@ -246,7 +261,8 @@ qint64 LocalTimestamps::steadyOffsetMs(ISC_DATE date)
     return result;
 }
 
-ColumnReader::ColumnReader(IMessageMetadata *meta, ThrowStatusWrapper &status)
+ColumnReader::ColumnReader(IMessageMetadata *meta, ThrowStatusWrapper &status, bool blobsOnDemand)
+    : m_blobsOnDemand(blobsOnDemand)
 {
     const unsigned count = meta->getCount(&status);
     m_columns.resize(count);
@@ -374,6 +390,10 @@ void ColumnReader::append(const Column &c, const unsigned char *buffer, QList<QV
     case SQL_BLOB: {
         ISC_QUAD id;
         std::memcpy(&id, data, sizeof id);
+        if (m_blobsOnDemand && c.subType != 1) {
+            row.emplaceBack(QVariant::fromValue(FbBlobId{quint32(id.gds_quad_high), id.gds_quad_low}));
+            break;
+        }
         const QByteArray content = readBlob(att, tra, id, status);
         if (c.subType == 1)
             row.emplaceBack(decodeText(content.constData(), unsigned(content.size()), c.charset));

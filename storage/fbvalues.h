@@ -24,6 +24,7 @@ struct ParamPlan
     unsigned length = 0;
     unsigned charset = 0;
     bool null = true;
+    bool storedBlob = false; // bytes hold the id of a blob already in the database
     QByteArray bytes;
 };
 
@@ -88,10 +89,12 @@ private:
 class ColumnReader
 {
 public:
-    ColumnReader(Firebird::IMessageMetadata *meta, Firebird::ThrowStatusWrapper &status);
+    // Binary blobs are read whole within tra, or, blobsOnDemand, given as
+    // their FbBlobId for the caller to read when it needs them.
+    ColumnReader(Firebird::IMessageMetadata *meta, Firebird::ThrowStatusWrapper &status, bool blobsOnDemand = false);
 
     // Appends every column of a fetched message to row (NULL as an invalid
-    // QVariant); blobs are read whole within tra.
+    // QVariant).
     void readRow(const unsigned char *buffer, QList<QVariant> &row, Firebird::IAttachment *att,
                  Firebird::ITransaction *tra, Firebird::ThrowStatusWrapper &status);
 
@@ -111,6 +114,7 @@ private:
                 Firebird::ITransaction *tra, Firebird::ThrowStatusWrapper &status);
 
     std::vector<Column> m_columns;
+    bool m_blobsOnDemand = false;
     LocalTimestamps m_timestamps;
 };
 
