@@ -15,6 +15,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QGridLayout>
@@ -131,8 +134,7 @@ void TfrmTarefas::buildRibbon()
     btImprimir = makeAction(this, "btImprimir", QStringLiteral("Imprimir"), "document-print");
     btUndo->setEnabled(false);
     btRedo->setEnabled(false);
-    // Attaching files comes with the attachment list's own work.
-    btAnexos->setEnabled(false);
+    btAnexos->setToolTip(QStringLiteral("Anexos"));
     addActions({btSalvar, acCut, acCopy, acPaste, acSelectAll, btUndo, acBold, acItalic, acUnderline});
 
     cbFontName = new QFontComboBox;
@@ -249,6 +251,7 @@ void TfrmTarefas::buildFields(QWidget *panel)
     lstAnexos->setFixedHeight(56);
     layout->addWidget(fieldLabel(QStringLiteral("Anexos"), lstAnexos));
     layout->addWidget(lstAnexos);
+    buildAttachmentMenu();
 
     Editor = new RichTextEdit;
     Editor->setObjectName(QStringLiteral("Editor"));
@@ -334,10 +337,47 @@ bool TfrmTarefas::eventFilter(QObject *watched, QEvent *event)
             if (!(c.isDigit() && c.unicode() < 128) && c != QChar(8) && c != QChar(0) && c.isPrint())
                 return true;
         }
+        if (watched == lstAnexos && key->key() == Qt::Key_Delete) {
+            ExcluirAnexo(); // whatever modifiers are held
+            return true;
+        }
+        if (watched == lstAnexos && key->key() == Qt::Key_A && key->modifiers() == Qt::ControlModifier) {
+            lstAnexos->selectAll();
+            return true;
+        }
         if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier && watched == Editor) {
             Editor->setOverwriteMode(!Editor->overwriteMode());
             AtualizaTeclado();
             return true;
+        }
+    }
+    if (watched == lstAnexos->viewport()) {
+        // Files dropped from a file manager: local files only.
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (acceptsDroppedFiles(drag->mimeData()))
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (!acceptsDroppedFiles(drop->mimeData())) {
+                drop->ignore();
+                return true;
+            }
+            drop->acceptProposedAction();
+            for (const QUrl &url : drop->mimeData()->urls()) {
+                if (url.isLocalFile())
+                    addPendingFile(url.toLocalFile());
+            }
+            return true;
+        }
+        default:
+            break;
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -14,6 +14,8 @@ class QFontComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
+class QMenu;
 class QSpinBox;
 class QStatusBar;
 class QWidget;
@@ -58,6 +60,8 @@ public:
     NullableDateEdit *cbInicio, *cbPrevisao;
     QSpinBox *cbAndamento;
     QListWidget *lstAnexos;
+    QMenu *pmListAnexos;
+    QAction *btSalvarAnexo, *btSalvarTodosAnexos;
     RichTextEdit *Editor;
 
     // Status bar.
@@ -101,7 +105,25 @@ public slots:
     void SincronizaZoom();
     void AtualizaTeclado();
 
+    // Attachments.
+    void btAnexoClick();
+    void CarregaAnexos(const QString &AID_Tarefa);
+    void lstAnexosDblClick();
+    void ExcluirAnexo();
+    void pmListAnexosPopup();
+    void btSalvarAnexoClick();
+    void btSalvarTodosAnexosClick();
+
 public:
+    // The values of an attachment list item besides its caption and icon: the
+    // full path of a file not stored yet, and a stored attachment's ID (items
+    // added by the person have none).
+    enum AttachmentRole { PendingPathRole = Qt::UserRole + 1, AttachmentIdRole };
+    // An item whose pending path is empty, apart from blanks and control characters.
+    static bool isStored(const QListWidgetItem *item);
+    // Appends a file to be stored at the next save.
+    void addPendingFile(const QString &path);
+
     // True when the last save command was abandoned or failed (for "Salvar e Novo").
     bool lastSaveStopped() const { return m_saveStopped; }
     // The caret status texts, " Linha: %3d " and " Coluna: %3d ".
@@ -126,6 +148,13 @@ private:
     QByteArray compressedDescription() const;
     bool save();
     void connectCommands();
+    void buildAttachmentMenu();
+    // Stores the pending files from the last item to the first; false when a
+    // store failed or was cancelled, which ends the save.
+    bool storePendingAttachments(qint64 taskId);
+    // Writes the stored attachments with these IDs into a folder the person picks.
+    void writeAttachmentsToFolder(const QList<qint64> &ids);
+    bool acceptsDroppedFiles(const class QMimeData *data) const;
 
     bool m_showing = false;     // the record's values are being put into the field editors
     bool m_saveStopped = false;

@@ -266,6 +266,7 @@ void TfrmTarefas::connectCommands()
 {
     connect(btSalvar, &QAction::triggered, this, &TfrmTarefas::btSalvarClick);
     connect(btSalvarNovo, &QAction::triggered, this, &TfrmTarefas::btSalvarNovoClick);
+    connect(btAnexos, &QAction::triggered, this, &TfrmTarefas::btAnexoClick);
     connect(acBold, &QAction::triggered, this, &TfrmTarefas::acBoldClick);
     connect(acItalic, &QAction::triggered, this, &TfrmTarefas::acItalicClick);
     connect(acUnderline, &QAction::triggered, this, &TfrmTarefas::acUnderlineClick);

@@ -3,6 +3,7 @@
 #include "editor/uTarefas.h"
 
 #include "platform/rtf/rtfreader.h"
+#include "platform/ui/errorreportingapplication.h"
 #include "platform/ui/nullabledateedit.h"
 #include "platform/ui/ribbonimages.h"
 #include "platform/ui/richtextedit.h"
@@ -106,6 +107,12 @@ void TfrmTarefas::AbreTarefa(qint64 id)
     loadDescription(FDQryTarefas->value(QStringLiteral("DESCRICAO")).toByteArray());
     m_storedStatus = FDQryTarefas->value(QStringLiteral("STATUS")).toInt();
     FDQryTarefas->edit();
+    try {
+        CarregaAnexos(QString::number(id));
+    } catch (const AppError &e) {
+        // The task opens with the attachments read so far.
+        ErrorReportingApplication::reportErrorLater(e.message());
+    }
     bbModified->hide();
     EditorSelectionChange();
 }

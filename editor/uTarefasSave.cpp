@@ -59,8 +59,12 @@ bool TfrmTarefas::save()
     m_storedStatus = FDQryTarefas->value(QStringLiteral("STATUS")).toInt();
     showRecord();
 
-    // Storing the pending attachments and reloading their list come with the
-    // attachment list's own work.
+    // The task row stays saved even when an attachment is not: the save
+    // ends there and the pending ones are tried again at the next save.
+    const qint64 id = FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
+    if (!storePendingAttachments(id))
+        return false;
+    CarregaAnexos(QString::number(id));
 
     bbModified->hide();
     if (refreshOwner)

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -60,6 +61,14 @@ QString TDM::GetPathAppData()
     const QString path = base + QStringLiteral("Tarefas");
     QDir().mkpath(path);
     return path;
+}
+
+void TDM::DeleteFiles(const QString &APath, const QString &AFileSpec)
+{
+    const QDir folder(APath);
+    const QString mask = AFileSpec == QLatin1String("*.*") ? QStringLiteral("*") : AFileSpec;
+    for (const QString &name : folder.entryList({mask}, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(folder.filePath(name));
 }
 
 void TDM::CompactarStream(QIODevice &Source, QIODevice &Dest)

@@ -32,6 +32,10 @@ public:
     // it failed.
     QString GetPathAppData();
 
+    // Deletes the files of the folder APath that match AFileSpec ("*.*" is
+    // every file); sub-folders are not entered and failures are ignored.
+    void DeleteFiles(const QString &APath, const QString &AFileSpec);
+
     void CompactarStream(QIODevice &Source, QIODevice &Dest);
     void DescompactarStream(QIODevice &Source, QIODevice &Dest);
     QString Cripto(const QString &text, quint16 key);
