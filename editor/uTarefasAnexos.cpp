@@ -78,7 +78,7 @@ void TfrmTarefas::addPendingFile(const QString &path)
     item->setToolTip(path);
     lstAnexos->addItem(item);
     // The window counts as changed.
-    if (FDQryTarefas->state() != DataSet::State::Edit && FDQryTarefas->state() != DataSet::State::Insert)
+    if (FDQryTarefas->state() == DataSet::State::Browse)
         FDQryTarefas->edit();
 }
 

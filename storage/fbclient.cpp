@@ -1,8 +1,11 @@
 #include "storage/fbclient.h"
 
+#include "storage/win1252.h"
+
 #include "storage/apperror.h"
 
 #include <QDir>
+#include <QStringDecoder>
 #include <QFileInfo>
 
 #include <cstdlib>
@@ -27,8 +30,13 @@ QString statusText(const IStatus *status)
 {
     char buffer[2048];
     util()->formatStatus(buffer, sizeof buffer, const_cast<IStatus *>(status));
-    // The engine writes its messages in the system's code page; on Debian that is UTF-8.
-    return QString::fromUtf8(buffer).trimmed();
+    // The engine writes its own messages in the system's code page (UTF-8 on
+    // Debian), but the texts of the database's exceptions and the values it
+    // quotes come in the connection's character set, Windows-1252.
+    const QByteArray bytes(buffer);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return (utf8.hasError() ? win1252::decode(bytes.constData(), unsigned(bytes.size())) : text).trimmed();
 }
 
 namespace {

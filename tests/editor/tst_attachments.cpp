@@ -1,0 +1,345 @@
+// The editor's attachment list: the order files appear in after a save, what
+// a save does with files it cannot read, the context menu's and deletion's
+// rules for pending and stored items, opening and writing out attachments.
+#include "tests/editor/editorfixture.h"
+#include "tests/support/guitestmain.h"
+
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/shellopen.h"
+#include "storage/attachments.h"
+#include "storage/ufDataModule.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList captions(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+QStringList storedNames(TestDatabase &db)
+{
+    FbQuery q(db.connection());
+    q.setSql(QStringLiteral("SELECT NOME FROM ANEXOS ORDER BY ID"));
+    q.open();
+    QStringList names;
+    for (const Row &r : q.rows())
+        names << r.first().toString();
+    return names;
+}
+
+// A saved task with `files` (in that order) stored, the editor open on it.
+qint64 taskWith(EditorFixture &f, const QStringList &files)
+{
+    TfrmTarefas &w = *f.editor;
+    w.NovaTarefa();
+    w.edtAssunto->setText(QStringLiteral("com anexos"));
+    for (const QString &file : files)
+        w.addPendingFile(file);
+    w.btSalvarClick();
+    return w.FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
+}
+
+} // namespace
+
+class TestAttachmentList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void filesAddedAppearOnTopInTheOrderAdded();
+    void chooserAndDropsAddPendingFiles();
+    void anUnreadableFileIsNamedDroppedAndTheOthersStored();
+    void aFailingInsertEndsTheSaveWithItsError();
+    void menuRulesForPendingAndStoredItems();
+    void deletingAsksThenRemovesStoredAndPending();
+    void openingExtractsIntoTheOwnFolderAndEmptiesIt();
+    void writingToAFolderStaysInsideIt();
+    void closingWithoutSavingStoresNothing();
+};
+
+void TestAttachmentList::init()
+{
+    ShellOpen::setRecording(true);
+    ShellOpen::resetForTest();
+}
+
+void TestAttachmentList::cleanup()
+{
+    ShellOpen::setRecording(false);
+}
+
+void TestAttachmentList::filesAddedAppearOnTopInTheOrderAdded()
+{
+    EditorFixture f;
+    const QString dir = f.db.folder();
+    const qint64 id = taskWith(f, {writeFile(dir + QStringLiteral("/antigo.txt"), "0")});
+    TfrmTarefas &w = *f.editor;
+    w.addPendingFile(writeFile(dir + QStringLiteral("/primeiro.pdf"), "1"));
+    w.addPendingFile(writeFile(dir + QStringLiteral("/segundo.odt"), "2"));
+    QCOMPARE(captions(w.lstAnexos), (QStringList{"antigo.txt", "primeiro.pdf", "segundo.odt"}));
+    QVERIFY(w.bbModified->isVisibleTo(&w));
+
+    w.btSalvarClick();
+    QCOMPARE(captions(w.lstAnexos), (QStringList{"primeiro.pdf", "segundo.odt", "antigo.txt"}));
+    for (int i = 0; i < w.lstAnexos->count(); ++i) {
+        QVERIFY(TfrmTarefas::isStored(w.lstAnexos->item(i)));
+        QVERIFY(w.lstAnexos->item(i)->data(TfrmTarefas::AttachmentIdRole).toLongLong() > 0);
+    }
+    QVERIFY(!w.bbModified->isVisibleTo(&w));
+
+    // Opened again, the list reads the same.
+    f.newWindow().AbreTarefa(id);
+    QCOMPARE(captions(f.editor->lstAnexos), (QStringList{"primeiro.pdf", "segundo.odt", "antigo.txt"}));
+    QVERIFY(!f.editor->bbModified->isVisibleTo(f.editor.get()));
+}
+
+void TestAttachmentList::chooserAndDropsAddPendingFiles()
+{
+    EditorFixture f;
+    TfrmTarefas &w = *f.editor;
+    w.NovaTarefa();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString dir = f.db.folder();
+    FileDialogs::setNextPaths({writeFile(dir + QStringLiteral("/a.txt"), "a"), writeFile(dir + QStringLiteral("/b.txt"), "b")});
+    w.btAnexos->trigger();
+    QCOMPARE(captions(w.lstAnexos), (QStringList{"a.txt", "b.txt"}));
+    QCOMPARE(w.lstAnexos->item(1)->data(TfrmTarefas::PendingPathRole).toString(), dir + QStringLiteral("/b.txt"));
+
+    // From a file manager: local files only.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(writeFile(dir + QStringLiteral("/c.png"), "c")),
+                   QUrl(QStringLiteral("https://exemplo.invalid/d.png"))});
+    QWidget *target = w.lstAnexos->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QCOMPARE(captions(w.lstAnexos), (QStringList{"a.txt", "b.txt", "c.png"}));
+
+    QMimeData text;
+    text.setText(QStringLiteral("não é um arquivo"));
+    QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &refused);
+    QVERIFY(!refused.isAccepted());
+}
+
+void TestAttachmentList::anUnreadableFileIsNamedDroppedAndTheOthersStored()
+{
+    EditorFixture f;
+    TfrmTarefas &w = *f.editor;
+    const QString dir = f.db.folder();
+    w.NovaTarefa();
+    w.edtAssunto->setText(QStringLiteral("t"));
+    w.addPendingFile(writeFile(dir + QStringLiteral("/bom1.txt"), "1"));
+    w.addPendingFile(dir + QStringLiteral("/sumiu.txt"));
+    w.addPendingFile(dir); // a folder
+    w.addPendingFile(writeFile(dir + QStringLiteral("/bom2.txt"), "2"));
+    w.btSalvarClick();
+
+    const auto shown = MessageBox::shownBoxes();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].caption, QStringLiteral("Erro ao salvar arquivo..."));
+    QCOMPARE(shown[1].icon, MessageBox::Critical);
+    QCOMPARE(shown[1].text, QStringLiteral("O arquivo sumiu.txt está aberto em outro programa ou não foi encontrado. "
+                                           "Favor fechar o outro programa e tentar novamente."));
+    QVERIFY(shown[0].text.contains(QFileInfo(dir).fileName()));
+    QCOMPARE(storedNames(f.db), (QStringList{"bom2.txt", "bom1.txt"}));
+    QCOMPARE(captions(w.lstAnexos), (QStringList{"bom1.txt", "bom2.txt"}));
+    QCOMPARE(f.refreshes, 1);
+}
+
+void TestAttachmentList::aFailingInsertEndsTheSaveWithItsError()
+{
+    EditorFixture f;
+    TfrmTarefas &w = *f.editor;
+    const QString dir = f.db.folder();
+    f.db.exec(QStringLiteral("CREATE EXCEPTION E_CHEIO 'sem espaço para anexos'"));
+    f.db.exec(QStringLiteral("CREATE TRIGGER T_CHEIO FOR ANEXOS BEFORE INSERT AS BEGIN "
+                             "IF (NEW.NOME = 'recusado.txt') THEN EXCEPTION E_CHEIO; END"));
+    w.NovaTarefa();
+    w.edtAssunto->setText(QStringLiteral("t"));
+    w.addPendingFile(writeFile(dir + QStringLiteral("/a.txt"), "a"));
+    w.addPendingFile(writeFile(dir + QStringLiteral("/recusado.txt"), "r"));
+    w.addPendingFile(writeFile(dir + QStringLiteral("/c.txt"), "c"));
+    w.btSalvarClick();
+
+    QVERIFY(w.lastSaveStopped());
+    QCOMPARE(storedNames(f.db), QStringList{"c.txt"});
+    QCOMPARE(f.refreshes, 0); // the main window is not refreshed
+    // The failed item and those above it wait for the next save; c.txt is stored.
+    QVERIFY(!TfrmTarefas::isStored(w.lstAnexos->item(0)) && !TfrmTarefas::isStored(w.lstAnexos->item(1)));
+    QVERIFY(TfrmTarefas::isStored(w.lstAnexos->item(2)));
+    QCOMPARE(f.taskCount(), 1); // the task row stays saved
+    const auto shown = MessageBox::shownBoxes();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().text.contains(QStringLiteral("sem espaço para anexos")), qPrintable(shown.first().text));
+}
+
+void TestAttachmentList::menuRulesForPendingAndStoredItems()
+{
+    EditorFixture f;
+    const QString dir = f.db.folder();
+    taskWith(f, {writeFile(dir + QStringLiteral("/guardado.txt"), "g")});
+    TfrmTarefas &w = *f.editor;
+    w.addPendingFile(writeFile(dir + QStringLiteral("/pendente.txt"), "p"));
+    QListWidgetItem *stored = w.lstAnexos->item(0), *pending = w.lstAnexos->item(1);
+
+    struct Case { QList<QListWidgetItem *> selected; bool salvar; };
+    for (const Case &c : {Case{{}, false}, Case{{stored}, true}, Case{{pending}, false}, Case{{stored, pending}, true}}) {
+        w.lstAnexos->clearSelection();
+        for (QListWidgetItem *item : c.selected)
+            item->setSelected(true);
+        w.pmListAnexosPopup();
+        QCOMPARE(w.btSalvarAnexo->isEnabled(), c.salvar);
+        QVERIFY(w.btSalvarTodosAnexos->isEnabled());
+    }
+    // The first selected item decides, in list order.
+    w.lstAnexos->clearSelection();
+    w.lstAnexos->takeItem(0);
+    w.lstAnexos->insertItem(1, stored);
+    pending->setSelected(true);
+    stored->setSelected(true);
+    w.pmListAnexosPopup();
+    QVERIFY(!w.btSalvarAnexo->isEnabled());
+    // Nothing stored: "Salvar Todos" off.
+    delete w.lstAnexos->takeItem(1);
+    w.pmListAnexosPopup();
+    QVERIFY(!w.btSalvarTodosAnexos->isEnabled());
+}
+
+void TestAttachmentList::deletingAsksThenRemovesStoredAndPending()
+{
+    EditorFixture f;
+    const QString dir = f.db.folder();
+    taskWith(f, {writeFile(dir + QStringLiteral("/um.txt"), "1"), writeFile(dir + QStringLiteral("/dois.txt"), "2")});
+    TfrmTarefas &w = *f.editor;
+    w.addPendingFile(writeFile(dir + QStringLiteral("/tres.txt"), "3"));
+    QCOMPARE(captions(w.lstAnexos), (QStringList{"um.txt", "dois.txt", "tres.txt"}));
+
+    w.lstAnexos->item(0)->setSelected(true);
+    w.lstAnexos->item(2)->setSelected(true);
+    MessageBox::setNextAnswer(MessageBox::No);
+    QTest::keyClick(w.lstAnexos, Qt::Key_Delete);
+    QCOMPARE(captions(w.lstAnexos).size(), 3);
+    QCOMPARE(MessageBox::shownBoxes().last().text, QStringLiteral("Confirma a exclusão do(s) arquivo(s) selecionado(s)?"));
+
+    MessageBox::setNextAnswer(MessageBox::Yes);
+    QTest::keyClick(w.lstAnexos, Qt::Key_Delete, Qt::ShiftModifier); // Shift+Delete deletes like Delete
+    QCOMPARE(captions(w.lstAnexos), QStringList{"dois.txt"});
+    QCOMPARE(storedNames(f.db), QStringList{"dois.txt"});
+    QVERIFY(QFile::exists(dir + QStringLiteral("/tres.txt"))); // nothing on disk is touched
+
+    // Ctrl+A selects all; Ctrl+Shift+A does not.
+    w.addPendingFile(writeFile(dir + QStringLiteral("/quatro.txt"), "4"));
+    w.lstAnexos->clearSelection();
+    QTest::keyClick(w.lstAnexos, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.lstAnexos->selectedItems().size(), 0);
+    QTest::keyClick(w.lstAnexos, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(w.lstAnexos->selectedItems().size(), 2);
+}
+
+void TestAttachmentList::openingExtractsIntoTheOwnFolderAndEmptiesIt()
+{
+    EditorFixture f;
+    const QString dir = f.db.folder();
+    qputenv("APPDATA", dir.toUtf8());
+    const QString own = f.db.dm().GetPathAppData();
+    writeFile(own + QStringLiteral("/velho.tmp"), "sobra");
+    const QByteArray content(300000, 'z');
+    taskWith(f, {writeFile(dir + QStringLiteral("/relatório.pdf"), content)});
+    TfrmTarefas &w = *f.editor;
+    w.addPendingFile(writeFile(dir + QStringLiteral("/pendente.txt"), "p"));
+
+    w.lstAnexosDblClick(); // nothing selected: only the folder is emptied
+    QVERIFY(!QFile::exists(own + QStringLiteral("/velho.tmp")));
+    QVERIFY(ShellOpen::recorded().isEmpty());
+
+    w.lstAnexos->item(1)->setSelected(true);
+    w.lstAnexosDblClick();
+    QCOMPARE(ShellOpen::recorded().last(), dir + QStringLiteral("/pendente.txt"));
+
+    w.lstAnexos->clearSelection();
+    w.lstAnexos->item(0)->setSelected(true);
+    w.lstAnexosDblClick();
+    const QString copy = own + QStringLiteral("/relatório.pdf");
+    QCOMPARE(ShellOpen::recorded().last(), copy);
+    QCOMPARE(readFile(copy), content);
+    QCOMPARE(QFile(copy).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(QFile(own).permissions() & (QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                         | QFileDevice::ExeOther),
+             QFileDevice::Permissions());
+    qunsetenv("APPDATA");
+}
+
+void TestAttachmentList::writingToAFolderStaysInsideIt()
+{
+    EditorFixture f;
+    const QString dir = f.db.folder();
+    taskWith(f, {writeFile(dir + QStringLiteral("/a.txt"), "A"), writeFile(dir + QStringLiteral("/b.txt"), "B")});
+    // Another program stored a name that is a path.
+    f.db.exec(QStringLiteral("UPDATE ANEXOS SET NOME = '../fora.txt' WHERE NOME = 'b.txt'"));
+    TfrmTarefas &w = *f.editor;
+    const QString target = dir + QStringLiteral("/destino");
+    QDir().mkpath(target);
+    writeFile(target + QStringLiteral("/a.txt"), "antigo");
+
+    FileDialogs::setNextPath(target);
+    w.btSalvarTodosAnexosClick();
+    QCOMPARE(FileDialogs::shownCaptions().last(), QStringLiteral("Salvar em"));
+    QCOMPARE(readFile(target + QStringLiteral("/a.txt")), QByteArray("A")); // replaced without a question
+    QCOMPARE(readFile(target + QStringLiteral("/fora.txt")), QByteArray("B"));
+    QVERIFY(!QFile::exists(dir + QStringLiteral("/fora.txt")));
+
+    // "Salvar" with nothing stored selected writes nothing.
+    w.addPendingFile(writeFile(dir + QStringLiteral("/c.txt"), "C"));
+    w.lstAnexos->item(2)->setSelected(true);
+    FileDialogs::setNextPath(target);
+    w.btSalvarAnexoClick();
+    QVERIFY(!QFile::exists(target + QStringLiteral("/c.txt")));
+}
+
+void TestAttachmentList::closingWithoutSavingStoresNothing()
+{
+    EditorFixture f;
+    const QString dir = f.db.folder();
+    const qint64 id = taskWith(f, {});
+    f.editor->addPendingFile(writeFile(dir + QStringLiteral("/a.txt"), "a"));
+    f.editor->reject();
+    f.newWindow().AbreTarefa(id);
+    QCOMPARE(f.editor->lstAnexos->count(), 0);
+    QVERIFY(storedNames(f.db).isEmpty());
+}
+
+ORBILANE_GUI_TEST_MAIN(TestAttachmentList)
+#include "tst_attachments.moc"
