@@ -11,3 +11,9 @@ smoke_bench "$build" bench_editor_task
 grep -q '^ratio open/codecs: [0-9]' <<<"$output"
 grep -q '^ratio save/codecs: [0-9]' <<<"$output"
 [[ "$(grep -c '^keystroke: [0-9.]* ms = [0-9.]* frames' <<<"$output")" -eq 2 ]]
+
+smoke_bench "$build" bench_editor_attachments
+grep -q '^ratio store/baseline: [0-9]' <<<"$output"
+grep -q '^ratio extract/baseline: [0-9]' <<<"$output"
+grep -q '^peak memory store: [0-9]' <<<"$output"
+grep -q '^open with 1,000 attachments: [0-9]' <<<"$output"
