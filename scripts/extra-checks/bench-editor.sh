@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs the task editor benchmark once in its smoke mode (a small description,
-# few iterations); fails when it cannot be built or run, when it finds a wrong
-# result (the description opened, saved or typed into differs from what it
-# should be) or leaves out its ratio or keystroke lines. Timings are only shown.
+# Runs the task editor and attachment benchmarks once each in their smoke mode
+# (small data, few iterations); fails when one cannot be built or run, when it
+# finds a wrong result (a description or a file that comes back different) or
+# leaves out its ratio, keystroke or memory lines. Timings are only shown.
 # Usage: bench-editor.sh BUILD_DIR
 set -euo pipefail
 build="${1:?usage: $0 BUILD_DIR}"
