@@ -216,7 +216,7 @@ void TfrmTarefas::pmListAnexosPopup()
 
 void TfrmTarefas::writeAttachmentsToFolder(const QList<qint64> &ids)
 {
-    const QString folder = FileDialogs::getExistingDirectory(this, QStringLiteral("Salvar em"));
+    const QString folder = FileDialogs::getExistingDirectory(this, QStringLiteral("Salvar em"), QStringLiteral("Salvar"));
     if (folder.isEmpty() || ids.isEmpty())
         return;
     for (const attachments::Stored &a : attachments::byIds(DM->FDConn, ids)) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and running Orbilane needs.
+# Installs the Debian packages that building and running Orbilane needs
+# (xdg-utils: attachments are opened with the desktop's application through xdg-open).
 # With "--tests" it also installs what the test suite, the fuzzer and the benchmarks need.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ packages=(
   libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils
   zlib1g-dev libbenchmark-dev
   breeze-icon-theme-rcc fonts-liberation2 fonts-noto-core fonts-dejavu-core
+  xdg-utils
 )
 if [[ "${1:-}" == "--tests" ]]; then
   # The window tests run under a real X server, as a desktop does.

@@ -62,12 +62,20 @@ QString FileDialogs::getSaveFileName(QWidget *parent, const QString &caption, co
     return dialog.selectedFiles().value(0);
 }
 
-QString FileDialogs::getExistingDirectory(QWidget *parent, const QString &caption)
+QString FileDialogs::getExistingDirectory(QWidget *parent, const QString &caption, const QString &acceptLabel)
 {
     QStringList answer;
     if (answeredWithoutWindow(caption, answer))
         return answer.value(0);
-    return QFileDialog::getExistingDirectory(parent, caption);
+    if (acceptLabel.isEmpty())
+        return QFileDialog::getExistingDirectory(parent, caption);
+    QFileDialog dialog(parent, caption);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, acceptLabel);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 QString FileDialogs::defaultSuffixOf(const QString &filter)

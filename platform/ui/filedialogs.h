@@ -15,7 +15,9 @@ public:
     // without an extension. suggestedName preselects a file name or path.
     static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
                                    const QString &suggestedName = QString());
-    static QString getExistingDirectory(QWidget *parent, const QString &caption);
+    // acceptLabel names the button that picks the folder, when given.
+    static QString getExistingDirectory(QWidget *parent, const QString &caption,
+                                        const QString &acceptLabel = QString());
 
     // Test hooks: queue answers (first in, first out) returned without any window.
     static void setNextPaths(const QStringList &paths);
