@@ -62,8 +62,10 @@ bool TfrmTarefas::save()
     // The task row stays saved even when an attachment is not: the save
     // ends there and the pending ones are tried again at the next save.
     const qint64 id = FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
-    if (!storePendingAttachments(id))
+    if (!storePendingAttachments(id)) {
+        FDQryTarefas->edit(); // still changed: the next save stores what is pending
         return false;
+    }
     CarregaAnexos(QString::number(id));
 
     bbModified->hide();

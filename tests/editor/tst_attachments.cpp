@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -83,6 +85,7 @@ private slots:
     void openingExtractsIntoTheOwnFolderAndEmptiesIt();
     void writingToAFolderStaysInsideIt();
     void closingWithoutSavingStoresNothing();
+    void aBigFileShowsProgressAndCanBeCancelled();
 };
 
 void TestAttachmentList::init()
@@ -203,6 +206,13 @@ void TestAttachmentList::aFailingInsertEndsTheSaveWithItsError()
     const auto shown = MessageBox::shownBoxes();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().text.contains(QStringLiteral("sem espaço para anexos")), qPrintable(shown.first().text));
+
+    // The next save tries the pending ones again.
+    f.db.exec(QStringLiteral("DROP TRIGGER T_CHEIO"));
+    w.btSalvarClick();
+    QVERIFY(!w.lastSaveStopped());
+    QCOMPARE(storedNames(f.db), (QStringList{"c.txt", "recusado.txt", "a.txt"}));
+    QCOMPARE(captions(w.lstAnexos), (QStringList{"a.txt", "recusado.txt", "c.txt"}));
 }
 
 void TestAttachmentList::menuRulesForPendingAndStoredItems()
@@ -339,6 +349,47 @@ void TestAttachmentList::closingWithoutSavingStoresNothing()
     f.newWindow().AbreTarefa(id);
     QCOMPARE(f.editor->lstAnexos->count(), 0);
     QVERIFY(storedNames(f.db).isEmpty());
+}
+
+// The real progress dialog, driven from inside its own event processing.
+void TestAttachmentList::aBigFileShowsProgressAndCanBeCancelled()
+{
+    EditorFixture f;
+    TfrmTarefas &w = *f.editor;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString dir = f.db.folder();
+    QByteArray big(12 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char((i * 2654435761u) >> 24);
+    const QString path = writeFile(dir + QStringLiteral("/grande.bin"), big);
+    w.NovaTarefa();
+    w.edtAssunto->setText(QStringLiteral("grande"));
+    w.addPendingFile(path);
+
+    int shownValue = -1;
+    QTimer watch;
+    watch.setInterval(2);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *dialog = w.findChild<QProgressDialog *>(QStringLiteral("dlgProgressoAnexo"));
+        if (dialog && dialog->isVisible() && dialog->value() > 0) {
+            shownValue = dialog->value();
+            dialog->cancel();
+            watch.stop();
+        }
+    });
+    watch.start();
+    w.btSalvarClick();
+    watch.stop();
+
+    QVERIFY2(shownValue > 0 && shownValue < 1000, qPrintable(QString::number(shownValue)));
+    QVERIFY(w.lastSaveStopped());
+    QVERIFY(storedNames(f.db).isEmpty());
+    QVERIFY(!TfrmTarefas::isStored(w.lstAnexos->item(0))); // still pending
+    QVERIFY(MessageBox::shownBoxes().isEmpty());           // a cancel is no error
+
+    w.btSalvarClick(); // not cancelled this time
+    QCOMPARE(storedNames(f.db), QStringList{"grande.bin"});
 }
 
 ORBILANE_GUI_TEST_MAIN(TestAttachmentList)
