@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 namespace attachments {
 
@@ -165,9 +166,17 @@ void extract(FbConnection &connection, const Stored &attachment, const QString &
     try {
         DescompactarStream(source, file);
     } catch (const AppError &e) {
+        // The system says little more than "unknown error" of a full disk:
+        // look before the partial file is removed and frees it again. Less
+        // room than one piece of writing (1 MiB) left is taken as full.
+        const QStorageInfo disk(QFileInfo(target).absolutePath());
+        const bool full = disk.isValid() && disk.bytesAvailable() <= 1024 * 1024;
         file.cancelWriting();
         if (source.stopped())
             throw Cancelled(QStringLiteral("O arquivo %1 não foi gravado.").arg(attachment.name));
+        if (full)
+            throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": não há espaço livre no disco.")
+                               .arg(target));
         throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(target, e.message()));
     }
     if (!file.commit())
