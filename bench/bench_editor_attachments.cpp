@@ -303,13 +303,10 @@ int run(int argc, char **argv)
         g.folder = folder.path();
         setUp(smoke);
         const int n = smoke ? 1 : 3;
-        auto add = [](const char *name, void (*fn)(benchmark::State &), int iterations) {
-            benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(iterations);
-        };
-        add("attachments/store", BM_Store, n);
-        add("attachments/extract", BM_Extract, n);
-        add("attachments/open_1000", BM_OpenWithManyAttachments, smoke ? 2 : 10);
-        add("attachments/open_big", BM_OpenWithBigAttachments, smoke ? 2 : 10);
+        addManual("attachments/store", BM_Store, n);
+        addManual("attachments/extract", BM_Extract, n);
+        addManual("attachments/open_1000", BM_OpenWithManyAttachments, smoke ? 2 : 10);
+        addManual("attachments/open_big", BM_OpenWithBigAttachments, smoke ? 2 : 10);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         printSummary();

@@ -556,14 +556,10 @@ int run(int argc, char **argv)
         std::printf("description of %lld bytes made and stored in %.1f s\n",
                     static_cast<long long>(g.description.rtf.size()), made.ms() / 1000);
 
-        auto add = [](const char *name, void (*fn)(benchmark::State &), int iterations) {
-            benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(
-                iterations);
-        };
-        add("editor/open", BM_Open, g.iterations);
-        add("editor/save", BM_Save, g.iterations);
-        add("editor/keystroke_middle", BM_KeystrokeMiddle, g.keystrokes);
-        add("editor/keystroke_end", BM_KeystrokeEnd, g.keystrokes);
+        addManual("editor/open", BM_Open, g.iterations);
+        addManual("editor/save", BM_Save, g.iterations);
+        addManual("editor/keystroke_middle", BM_KeystrokeMiddle, g.keystrokes);
+        addManual("editor/keystroke_end", BM_KeystrokeEnd, g.keystrokes);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         printSummary();

@@ -348,13 +348,9 @@ int runBenchmarks(int argc, char **argv)
                     draggedRow, targetRow, g.rangeRows);
         std::printf("shift: %s\nplan: %s\n", qPrintable(shift), qPrintable(planOf(shift)));
 
-        auto add = [](const char *name, void (*fn)(benchmark::State &)) {
-            benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(
-                g.iterations);
-        };
-        add("commands/drop_statements", BM_DropStatements);
-        add("commands/whole_drop", BM_WholeDrop);
-        add("commands/state_command", BM_StateCommand);
+        addManual("commands/drop_statements", BM_DropStatements, g.iterations);
+        addManual("commands/whole_drop", BM_WholeDrop, g.iterations);
+        addManual("commands/state_command", BM_StateCommand, g.iterations);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         printSummary();

@@ -700,18 +700,14 @@ int runBenchmarks(int argc, char **argv)
 
         const int n = g.sizes.iterations;
         const int focusN = g.sizes.focusIterations;
-        auto add = [](const char *name, void (*fn)(benchmark::State &), int iterations) {
-            benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(
-                iterations);
-        };
-        add("tasklist/baseline_fbquery_fetch", BM_Baseline_FbQueryFetch, n);
-        add("tasklist/full_rebuild", BM_FullRebuild, n);
-        add("tasklist/focus_next_task", BM_FocusNextTask, focusN);
-        add("tasklist/focus_far_task", BM_FocusFarTask, focusN);
-        add("fetch/wrapper_vs_bare", BM_WrapperVsBareFetch, n);
-        add("notebooks/query_alone", BM_NotebookQueryAlone, n);
-        add("notebooks/user_task_fetch", BM_NotebookUserTaskFetch, n);
-        add("notebooks/refresh_cadernos", BM_RefreshCadernos, n);
+        addManual("tasklist/baseline_fbquery_fetch", BM_Baseline_FbQueryFetch, n);
+        addManual("tasklist/full_rebuild", BM_FullRebuild, n);
+        addManual("tasklist/focus_next_task", BM_FocusNextTask, focusN);
+        addManual("tasklist/focus_far_task", BM_FocusFarTask, focusN);
+        addManual("fetch/wrapper_vs_bare", BM_WrapperVsBareFetch, n);
+        addManual("notebooks/query_alone", BM_NotebookQueryAlone, n);
+        addManual("notebooks/user_task_fetch", BM_NotebookUserTaskFetch, n);
+        addManual("notebooks/refresh_cadernos", BM_RefreshCadernos, n);
         for (std::size_t i = 0; i < g.growth.size(); ++i) {
             const int rows = g.growth[i].rows;
             // The largest list takes about a second a run: fewer runs there.

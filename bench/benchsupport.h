@@ -49,6 +49,12 @@ inline bool initialize(int argc, char **argv, std::vector<std::string> defaults 
     return !benchmark::ReportUnrecognizedArguments(count, args.data());
 }
 
+// A benchmark that times its iterations itself, in milliseconds.
+inline void addManual(const char *name, void (*fn)(benchmark::State &), int iterations)
+{
+    benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(iterations);
+}
+
 // ORBILANE_BENCH_SMOKE set (and not "0"): small data and few iterations.
 inline bool smokeMode()
 {

@@ -2,6 +2,7 @@
 // a save does with files it cannot read, the context menu's and deletion's
 // rules for pending and stored items, opening and writing out attachments.
 #include "tests/editor/editorfixture.h"
+#include "tests/support/files.h"
 #include "tests/support/guitestmain.h"
 
 #include "platform/ui/filedialogs.h"
@@ -22,20 +23,6 @@
 #include <QUrl>
 
 namespace {
-
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 QStringList captions(const QListWidget *list)
 {

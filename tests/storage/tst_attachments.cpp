@@ -4,6 +4,7 @@
 #include "storage/attachments.h"
 #include "storage/compression.h"
 #include "storage/fbquery.h"
+#include "tests/support/files.h"
 #include "tests/support/testdatabase.h"
 
 #include <QDir>
@@ -14,20 +15,6 @@
 using namespace attachments;
 
 namespace {
-
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 QByteArray pattern(qint64 size)
 {
