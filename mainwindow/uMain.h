@@ -112,10 +112,17 @@ public slots:
     void btConcluirClick();
     void btArquivarClick();
 
-    // Commands whose work is not built yet: they do nothing.
+    // General commands: the manual, the maker's page, the about window.
     void btConteudoGeralClick();
     void btSuporteClick();
     void btAjudaClick();
+    // Opens fileName with the application the desktop associates with its
+    // kind; tells a file that is missing or unreadable from one that no
+    // application opens (either text, when not empty, replaces the standard one).
+    void Abre_Com_Aplicativo(QWidget *window, const QString &Operation, const QString &FileName,
+                             const QString &MsgPersoErroAssociacao, const QString &MsgPersoErroLocaliza);
+
+    // Commands whose work is not built yet: they do nothing.
     void cxButton1Click();
 
 protected:

@@ -142,7 +142,4 @@ void TfrmMain::buildAppMenu()
 }
 
 // Commands whose work is not built yet: each does nothing rather than pretend.
-void TfrmMain::btConteudoGeralClick() {}
-void TfrmMain::btSuporteClick() {}
-void TfrmMain::btAjudaClick() {}
 void TfrmMain::cxButton1Click() {}

@@ -11,9 +11,15 @@ class ShellOpen
 public:
     // False when the desktop could not be asked to open it.
     static bool openFile(const QString &path);
+    // A web address, with the default browser; false when it could not be asked.
+    static bool openUrl(const QString &url);
+    // Whether the desktop names an application for the kind of this file
+    // (its MIME type, as xdg-mime answers), before anything is opened.
+    static bool hasApplicationFor(const QString &path);
 
-    // Test hooks: while recording, openFile only notes the path.
-    static void setRecording(bool on);
+    // Test hooks: while recording, openFile and openUrl only note what they
+    // were given, and hasApplicationFor answers as set.
+    static void setRecording(bool on, bool applicationsAvailable = true);
     static QStringList recorded();
     static void resetForTest();
 };
