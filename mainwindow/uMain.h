@@ -122,7 +122,7 @@ public slots:
     void Abre_Com_Aplicativo(QWidget *window, const QString &Operation, const QString &FileName,
                              const QString &MsgPersoErroAssociacao, const QString &MsgPersoErroLocaliza);
 
-    // Commands whose work is not built yet: they do nothing.
+    // "Usuários": the accounts dialog, for every signed-in user.
     void cxButton1Click();
 
 protected:

@@ -2,6 +2,7 @@
 // the about window, and opening a file with its application.
 #include "mainwindow/uMain.h"
 #include "mainwindow/uSobre.h"
+#include "users/uConfConta.h"
 #include "platform/ui/dialogrunner.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/shellopen.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+
+#include "users/session.h"
 
 namespace {
 
@@ -52,6 +55,14 @@ void TfrmMain::btConteudoGeralClick()
 void TfrmMain::btSuporteClick()
 {
     ShellOpen::openUrl(TfrmSobre::supportUrl()); // the result is not looked at
+}
+
+void TfrmMain::cxButton1Click()
+{
+    if (CurrentUserId == 0)
+        return;
+    TfrmConfConta accounts(this);
+    DialogRunner::exec(&accounts);
 }
 
 void TfrmMain::btAjudaClick()

@@ -142,4 +142,3 @@ void TfrmMain::buildAppMenu()
 }
 
 // Commands whose work is not built yet: each does nothing rather than pretend.
-void TfrmMain::cxButton1Click() {}

@@ -1,0 +1,304 @@
+// The accounts dialogs: who sees and may do what, the password box, the list
+// in the query's order after new, change and cancel, the dependency check,
+// and input the database cannot hold.
+#include "platform/ui/dialogrunner.h"
+#include "platform/ui/messagebox.h"
+#include "storage/cripto.h"
+#include "storage/dataset.h"
+#include "storage/fbquery.h"
+#include "tests/support/answers.h"
+#include "tests/support/guitestmain.h"
+#include "tests/support/testdatabase.h"
+#include "users/session.h"
+#include "users/uConfConta.h"
+#include "users/uUsuario.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+struct Accounts
+{
+    TestDatabase db;
+    DialogAnswersScope answers;
+    int admin = 0, ana = 0, bia = 0;
+
+    Accounts()
+    {
+        admin = db.addUser(QStringLiteral("Administrador"), QStringLiteral("admin"), QStringLiteral("a1"), true);
+        ana = db.addUser(QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("segredo"));
+        bia = db.addUser(QStringLiteral("Bia"), QStringLiteral("bia"), QStringLiteral("x"), false, false);
+    }
+    ~Accounts()
+    {
+        CurrentUserId = 0;
+        CurrentUserIsAdmin = 0;
+    }
+    void signIn(int id, bool isAdmin)
+    {
+        CurrentUserId = id;
+        CurrentUserIsAdmin = isAdmin ? 1 : 0;
+    }
+    QString stored(int id, const char *column)
+    {
+        return db.scalar(QStringLiteral("SELECT %1 FROM USUARIO WHERE ID = %2").arg(QLatin1String(column)).arg(id)).toString();
+    }
+};
+
+QStringList listed(const TfrmConfConta &d)
+{
+    QStringList rows;
+    for (int i = 0; i < d.lstContas->topLevelItemCount(); ++i)
+        rows << d.lstContas->topLevelItem(i)->text(0) + u'/' + d.lstContas->topLevelItem(i)->text(1);
+    return rows;
+}
+
+void select(TfrmConfConta &d, int row)
+{
+    d.lstContas->setCurrentItem(d.lstContas->topLevelItem(row));
+}
+
+// The next account dialog gets `fill`, then OK or Cancelar (or its close box).
+enum class Answer { Ok, Cancel, CloseBox };
+void answerAccount(std::function<void(TfrmUsuario &)> fill, Answer answer, bool *checkBoxesShown = nullptr,
+                   QString *passwordShown = nullptr)
+{
+    DialogRunner::queue(QStringLiteral("frmUsuario"), [=](QDialog *d) {
+        auto &u = *static_cast<TfrmUsuario *>(d);
+        if (checkBoxesShown)
+            *checkBoxesShown = !u.DBChbAdministrador->isHidden() && !u.DBChbAtivo->isHidden();
+        if (passwordShown)
+            *passwordShown = u.edtSenha->text();
+        if (fill)
+            fill(u);
+        if (answer == Answer::Ok) {
+            u.Button3Click();
+            return u.result();
+        }
+        if (answer == Answer::Cancel)
+            u.Button2Click();
+        else
+            u.reject(); // as the close box does
+        return int(QDialog::Rejected);
+    });
+}
+
+} // namespace
+
+class TestAccounts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rightsOfAnAdministratorAndOfAnyOtherUser_data();
+    void rightsOfAnAdministratorAndOfAnyOtherUser();
+    void anUntouchedPasswordBoxKeepsThePassword();
+    void aNewPasswordIsStoredScrambled();
+    void newAccountsAreListedInTheQuerysOrderAndCancelChangesNothing();
+    void cancellingAChangeRestoresTheItem();
+    void removingChecksDependenciesThenAsks();
+    void inputTheDatabaseCannotHoldIsRefusedBeforeStoring();
+    void aDatabaseErrorKeepsTheDialogAndItsValues();
+};
+
+void TestAccounts::rightsOfAnAdministratorAndOfAnyOtherUser_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("administrator") << true << QStringList{"Administrador/admin", "Ana/ana", "Bia/bia"};
+    QTest::newRow("any other user") << false << QStringList{"Ana/ana"};
+}
+
+void TestAccounts::rightsOfAnAdministratorAndOfAnyOtherUser()
+{
+    QFETCH(bool, admin);
+    QFETCH(QStringList, rows);
+    Accounts a;
+    a.signIn(admin ? a.admin : a.ana, admin);
+    TfrmConfConta d;
+    d.show();
+    QCOMPARE(listed(d), rows); // inactive accounts are listed like active ones
+    QCOMPARE(d.SpdNovo->isEnabled(), admin);
+    QCOMPARE(d.SpdRemover->isEnabled(), admin);
+    QVERIFY(d.SpdAlterar->isEnabled());
+
+    // Delete does nothing for anyone else; for the administrator it asks.
+    select(d, rows.size() - 1);
+    MessageBox::setNextAnswer(MessageBox::No);
+    QTest::keyClick(d.lstContas, Qt::Key_Delete);
+    QCOMPARE(MessageBox::shownBoxes().size(), admin ? 1 : 0);
+    if (!admin)
+        MessageBox::resetForTest();
+
+    bool boxesShown = !admin;
+    answerAccount({}, Answer::Cancel, &boxesShown);
+    QTest::keyClick(d.lstContas, Qt::Key_Return); // Enter changes the selected account
+    QVERIFY(!DialogRunner::hasPending(QStringLiteral("frmUsuario")));
+    QCOMPARE(boxesShown, admin);
+}
+
+void TestAccounts::anUntouchedPasswordBoxKeepsThePassword()
+{
+    Accounts a;
+    a.signIn(a.ana, false);
+    const QString scrambled = a.stored(a.ana, "SENHA");
+    TfrmConfConta d;
+    d.show();
+    select(d, 0);
+    QString shown;
+    answerAccount([](TfrmUsuario &u) { u.edtNome->setText(QStringLiteral("Ana Maria")); }, Answer::Ok, nullptr, &shown);
+    d.AlterarConta();
+    QCOMPARE(shown, scrambled); // one mask character per scrambled character
+    QCOMPARE(a.stored(a.ana, "SENHA"), scrambled);
+    QCOMPARE(a.stored(a.ana, "NOME"), QStringLiteral("Ana Maria"));
+    QCOMPARE(listed(d), QStringList{"Ana Maria/ana"});
+}
+
+void TestAccounts::aNewPasswordIsStoredScrambled()
+{
+    Accounts a;
+    a.signIn(a.ana, false);
+    TfrmConfConta d;
+    d.show();
+    select(d, 0);
+    answerAccount([](TfrmUsuario &u) { u.edtSenha->setText(QStringLiteral("nova senha")); }, Answer::Ok);
+    d.AlterarConta();
+    QCOMPARE(a.stored(a.ana, "SENHA"), Cripto(QStringLiteral("nova senha"), kCriptoKey));
+    // Rights written back unchanged by a user who cannot see them.
+    QCOMPARE(a.stored(a.ana, "ADMINISTRADOR"), QStringLiteral("0"));
+    QCOMPARE(a.stored(a.ana, "ATIVO"), QStringLiteral("1"));
+}
+
+void TestAccounts::newAccountsAreListedInTheQuerysOrderAndCancelChangesNothing()
+{
+    Accounts a;
+    a.signIn(a.admin, true);
+    TfrmConfConta d;
+    d.show();
+    answerAccount({}, Answer::Cancel);
+    d.SpdNovoClick();
+    QCOMPARE(listed(d).size(), 3);
+    answerAccount({}, Answer::CloseBox); // treated as "Cancelar"
+    d.SpdNovoClick();
+    QCOMPARE(listed(d).size(), 3);
+    QCOMPARE(d.FDQuery1->state(), DataSet::State::Browse);
+
+    bool boxesShown = false;
+    answerAccount([](TfrmUsuario &u) {
+        QVERIFY(u.DBChbAtivo->isChecked() && !u.DBChbAdministrador->isChecked() && u.edtSenha->text().isEmpty());
+        u.edtNome->setText(QStringLiteral("Carla"));
+        u.edtLogin->setText(QStringLiteral("carla"));
+    }, Answer::Ok, &boxesShown);
+    d.SpdNovoClick();
+    QVERIFY(boxesShown);
+    QCOMPARE(listed(d), (QStringList{"Administrador/admin", "Ana/ana", "Bia/bia", "Carla/carla"}));
+    // Every row of the list is the query's row at the same position.
+    for (int i = 0; i < d.FDQuery1->rowCount(); ++i)
+        QCOMPARE(d.lstContas->topLevelItem(i)->text(1), d.FDQuery1->value(i, QStringLiteral("LOGIN")).toString());
+    const int carla = a.db.scalar(QStringLiteral("SELECT ID FROM USUARIO WHERE LOGIN = 'carla'")).toInt();
+    QVERIFY(a.stored(carla, "SENHA").isEmpty()); // no password: cannot sign in
+    QCOMPARE(a.stored(carla, "ATIVO"), QStringLiteral("1"));
+}
+
+void TestAccounts::cancellingAChangeRestoresTheItem()
+{
+    Accounts a;
+    a.signIn(a.admin, true);
+    TfrmConfConta d;
+    d.show();
+    select(d, 1);
+    answerAccount([](TfrmUsuario &u) { u.edtNome->setText(QStringLiteral("outra")); }, Answer::Cancel);
+    d.AlterarConta();
+    QCOMPARE(listed(d)[1], QStringLiteral("Ana/ana"));
+    QCOMPARE(a.stored(a.ana, "NOME"), QStringLiteral("Ana"));
+}
+
+void TestAccounts::removingChecksDependenciesThenAsks()
+{
+    Accounts a;
+    a.signIn(a.admin, true);
+    a.db.addTask({.userId = a.ana});
+    a.db.addNotebook(a.bia, QStringLiteral("caderno"));
+    TfrmConfConta d;
+    d.show();
+    select(d, 1); // Ana owns a task
+    d.ExcluirConta();
+    auto shown = MessageBox::shownBoxes();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QStringLiteral("Usuário não pode ser excluído. Possui dependências."));
+    QCOMPARE(shown[0].caption, QStringLiteral("Contas de Usuário"));
+    QCOMPARE(shown[0].icon, MessageBox::Warning);
+
+    select(d, 2); // Bia owns only a notebook: asked
+    MessageBox::setNextAnswer(MessageBox::Yes);
+    d.ExcluirConta();
+    shown = MessageBox::shownBoxes();
+    QCOMPARE(shown.last().text, QStringLiteral("Confirma exclusão de usuário?"));
+    QCOMPARE(shown.last().icon, MessageBox::Question);
+    QCOMPARE(listed(d), (QStringList{"Administrador/admin", "Ana/ana"}));
+    QCOMPARE(a.db.scalar(QStringLiteral("SELECT COUNT(*) FROM USUARIO")).toInt(), 2);
+}
+
+void TestAccounts::inputTheDatabaseCannotHoldIsRefusedBeforeStoring()
+{
+    Accounts a;
+    a.signIn(a.admin, true);
+    TfrmConfConta d;
+    d.show();
+    select(d, 1);
+    const QString before = a.stored(a.ana, "SENHA");
+    for (const auto &[box, value] : {std::pair{0, QStringLiteral("Ana 日本")}, std::pair{2, QStringLiteral("senha ω")},
+                                     std::pair{2, QString(101, u'x')}}) {
+        bool stillOpen = false;
+        DialogRunner::queue(QStringLiteral("frmUsuario"), [&, box = box, value = value](QDialog *dlg) {
+            auto &u = *static_cast<TfrmUsuario *>(dlg);
+            (box == 0 ? u.edtNome : u.edtSenha)->setText(value);
+            u.Button3Click();
+            stillOpen = u.result() == 0;
+            u.Button2Click();
+            return int(QDialog::Rejected);
+        });
+        d.AlterarConta();
+        QVERIFY(stillOpen);
+        QCOMPARE(MessageBox::shownBoxes().last().icon, MessageBox::Warning);
+    }
+    QCOMPARE(a.stored(a.ana, "NOME"), QStringLiteral("Ana"));
+    QCOMPARE(a.stored(a.ana, "SENHA"), before);
+    // The boxes take no more than the columns hold.
+    TfrmUsuario u(d.FDQuery1);
+    QCOMPARE(u.edtNome->maxLength(), 100);
+    QCOMPARE(u.edtLogin->maxLength(), 50);
+}
+
+void TestAccounts::aDatabaseErrorKeepsTheDialogAndItsValues()
+{
+    Accounts a;
+    a.signIn(a.admin, true);
+    a.db.exec(QStringLiteral("CREATE EXCEPTION E_RECUSA 'login reservado'"));
+    a.db.exec(QStringLiteral("CREATE TRIGGER T_RECUSA FOR USUARIO BEFORE INSERT OR UPDATE AS BEGIN "
+                             "IF (NEW.LOGIN = 'root') THEN EXCEPTION E_RECUSA; END"));
+    TfrmConfConta d;
+    d.show();
+    bool stillOpen = false;
+    QString kept;
+    DialogRunner::queue(QStringLiteral("frmUsuario"), [&](QDialog *dlg) {
+        auto &u = *static_cast<TfrmUsuario *>(dlg);
+        u.edtNome->setText(QStringLiteral("Raiz"));
+        u.edtLogin->setText(QStringLiteral("root"));
+        u.Button3Click();
+        stillOpen = u.result() == 0 && d.FDQuery1->state() == DataSet::State::Insert;
+        kept = u.edtLogin->text();
+        u.Button2Click();
+        return int(QDialog::Rejected);
+    });
+    d.SpdNovoClick();
+    QVERIFY(stillOpen);
+    QCOMPARE(kept, QStringLiteral("root"));
+    QVERIFY(MessageBox::shownBoxes().last().text.contains(QStringLiteral("login reservado")));
+    QCOMPARE(listed(d).size(), 3);
+}
+
+ORBILANE_GUI_TEST_MAIN(TestAccounts)
+#include "tst_accounts.moc"

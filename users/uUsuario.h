@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class DataSet;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+// "Contas de Usuário": one account, bound to the current record of the
+// accounts dialog's query. OK stores it, "Cancelar" (or the close box)
+// drops the record's changes.
+class TfrmUsuario : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmUsuario(DataSet *accounts, QWidget *parent = nullptr);
+
+    QLineEdit *edtNome, *edtLogin, *edtSenha;
+    QCheckBox *DBChbAdministrador, *DBChbAtivo;
+    QPushButton *Button3, *Button2; // "OK", "Cancelar"
+
+    void reject() override; // the close box and Esc count as "Cancelar"
+
+public slots:
+    void Button3Click();
+    void Button2Click();
+
+private:
+    // A message for what the database cannot hold, empty when all is well.
+    QString invalidInput() const;
+
+    DataSet *m_accounts;
+};
