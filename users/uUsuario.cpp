@@ -34,6 +34,7 @@ TfrmUsuario::TfrmUsuario(DataSet *accounts, QWidget *parent) : QDialog(parent), 
     setObjectName(QStringLiteral("frmUsuario"));
     setWindowTitle(QStringLiteral("Contas de Usuário"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setMinimumWidth(440); // room for a full name and login
 
     auto *layout = new QVBoxLayout(this);
     auto *header = new QLabel(QStringLiteral("<b>Configurações da conta de usuário</b><br>"
