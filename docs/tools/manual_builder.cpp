@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPageLayout>
@@ -146,6 +147,7 @@ void drawWindows(const QString &folder, int user)
     main.show();
     main.TimerLogin.stop();
     main.OpenCadernos();
+    main.lblUsuario->setText(QStringLiteral("Usuário: Ana Souza")); // as sign-in leaves it
     picture(main, folder + QStringLiteral("/janela-principal.png"));
 
     TfrmTarefas editor(&main);
