@@ -8,7 +8,10 @@
 #include "storage/win1252.h"
 #include "users/accountsql.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +21,29 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The password box masks with "*", whatever the style's own mask is.
+class StarMaskStyle : public QProxyStyle
+{
+public:
+    StarMaskStyle() : QProxyStyle(QStyleFactory::create(underlyingStyleName())) {}
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    static QString underlyingStyleName()
+    {
+        const QStyle *style = QApplication::style();
+        while (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
+            style = proxy->baseStyle();
+        return style->name();
+    }
+};
 
 constexpr int kNameMaxLength = 100;       // USUARIO.NOME
 constexpr int kScrambledMaxLength = 200;  // USUARIO.SENHA
@@ -58,6 +84,9 @@ TfrmUsuario::TfrmUsuario(DataSet *accounts, QWidget *parent) : QDialog(parent), 
     logonForm->addRow(QStringLiteral("Nome de Usuário:"), edtLogin);
     edtSenha = new QLineEdit;
     edtSenha->setObjectName(QStringLiteral("edtSenha"));
+    auto *mask = new StarMaskStyle;
+    mask->setParent(this);
+    edtSenha->setStyle(mask);
     edtSenha->setEchoMode(QLineEdit::Password);
     // Room for the stored scrambled text it shows; a new password is checked at OK.
     edtSenha->setMaxLength(kScrambledMaxLength);

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -151,6 +152,8 @@ void TestAccounts::anUntouchedPasswordBoxKeepsThePassword()
     answerAccount([](TfrmUsuario &u) { u.edtNome->setText(QStringLiteral("Ana Maria")); }, Answer::Ok, nullptr, &shown);
     d.AlterarConta();
     QCOMPARE(shown, scrambled); // one mask character per scrambled character
+    TfrmUsuario box(d.FDQuery1);
+    QCOMPARE(box.edtSenha->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, box.edtSenha), int('*'));
     QCOMPARE(a.stored(a.ana, "SENHA"), scrambled);
     QCOMPARE(a.stored(a.ana, "NOME"), QStringLiteral("Ana Maria"));
     QCOMPARE(listed(d), QStringList{"Ana Maria/ana"});
