@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build (cpack) into a temporary folder
+# and checks what it holds: the installation under /opt/orbilane, the menu
+# entry, the postinst that makes the group and the database, and the engine
+# among its dependencies. Installing it needs root and is tried by hand.
+# Usage: package.sh BUILD_DIR
+set -euo pipefail
+build="${1:?usage: $0 BUILD_DIR}"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+(cd "$build" && cpack -G DEB -B "$out" >/dev/null)
+deb=("$out"/orbilane_*_amd64.deb)
+[[ -f "${deb[0]}" ]] || { echo "no package was made"; exit 1; }
+contents="$(dpkg-deb -c "${deb[0]}")"
+for f in ./opt/orbilane/orbilane ./opt/orbilane/orbilane-createdb ./opt/orbilane/Manual.pdf \
+         ./opt/orbilane/firebird/firebird.conf ./usr/share/applications/orbilane.desktop; do
+  grep -q " $f\$" <<<"$contents" || { echo "missing from the package: $f"; exit 1; }
+done
+dpkg-deb -I "${deb[0]}" postinst | grep -q 'addgroup --system orbilane'
+dpkg-deb -f "${deb[0]}" Depends | grep -q 'firebird3.0-server-core'
+echo "package ${deb[0]##*/} holds the installation"
