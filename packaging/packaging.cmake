@@ -3,6 +3,7 @@
 # an empty database when there is none. Removing the package leaves Banco/
 # and the database as they are (they are not files of the package).
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/orbilane.desktop DESTINATION /usr/share/applications)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/orbilane.svg DESTINATION /usr/share/icons/hicolor/scalable/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orbilane)

@@ -13,7 +13,8 @@ deb=("$out"/orbilane_*_amd64.deb)
 [[ -f "${deb[0]}" ]] || { echo "no package was made"; exit 1; }
 contents="$(dpkg-deb -c "${deb[0]}")"
 for f in ./opt/orbilane/orbilane ./opt/orbilane/orbilane-createdb ./opt/orbilane/Manual.pdf \
-         ./opt/orbilane/firebird/firebird.conf ./usr/share/applications/orbilane.desktop; do
+         ./opt/orbilane/firebird/firebird.conf ./usr/share/applications/orbilane.desktop \
+         ./usr/share/icons/hicolor/scalable/apps/orbilane.svg; do
   grep -q " $f\$" <<<"$contents" || { echo "missing from the package: $f"; exit 1; }
 done
 dpkg-deb -I "${deb[0]}" postinst | grep -q 'addgroup --system orbilane'
