@@ -34,6 +34,28 @@ qint64 attachmentId(const QListWidgetItem *item)
     return item->data(TfrmTarefas::AttachmentIdRole).toLongLong();
 }
 
+// The first selected item in the list's order; nullptr when none is.
+QListWidgetItem *firstSelected(const QListWidget *list)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->isSelected())
+            return list->item(row);
+    }
+    return nullptr;
+}
+
+// The IDs of the stored items, of the selected ones only when asked.
+QList<qint64> storedIds(const QListWidget *list, bool selectedOnly)
+{
+    QList<qint64> ids;
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem *item = list->item(row);
+        if ((!selectedOnly || item->isSelected()) && TfrmTarefas::isStored(item))
+            ids << attachmentId(item);
+    }
+    return ids;
+}
+
 } // namespace
 
 bool TfrmTarefas::isStored(const QListWidgetItem *item)
@@ -120,12 +142,7 @@ bool TfrmTarefas::storePendingAttachments(qint64 taskId)
         AttachmentProgress progress(this, QStringLiteral("Anexando %1...").arg(attachments::namePart(path)));
         try {
             attachments::store(DM->FDConn, taskId, path, progress.callback());
-        } catch (const attachments::UnreadableFile &e) {
-            MessageBox::show(this, MessageBox::Critical, QStringLiteral("Erro ao salvar arquivo..."), e.message(),
-                             MessageBox::Ok);
-            delete lstAnexos->takeItem(row);
-            continue;
-        } catch (const attachments::UnstorableName &e) {
+        } catch (const attachments::RefusedFile &e) {
             MessageBox::show(this, MessageBox::Critical, QStringLiteral("Erro ao salvar arquivo..."), e.message(),
                              MessageBox::Ok);
             delete lstAnexos->takeItem(row);
@@ -144,18 +161,11 @@ bool TfrmTarefas::storePendingAttachments(qint64 taskId)
 void TfrmTarefas::lstAnexosDblClick()
 {
     const QString folder = DM->GetPathAppData();
-    // Only its owner may enter the folder of extracted copies.
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (QFileInfo(folder).isDir())
         DM->DeleteFiles(folder, QStringLiteral("*.*"));
-    const QList<QListWidgetItem *> selected = lstAnexos->selectedItems();
-    if (selected.isEmpty())
+    QListWidgetItem *item = firstSelected(lstAnexos);
+    if (!item)
         return;
-    QListWidgetItem *item = lstAnexos->item(lstAnexos->row(selected.first()));
-    for (QListWidgetItem *s : selected) {
-        if (lstAnexos->row(s) < lstAnexos->row(item))
-            item = s;
-    }
     if (!isStored(item)) {
         ShellOpen::openFile(item->data(PendingPathRole).toString());
         return;
@@ -182,13 +192,7 @@ void TfrmTarefas::ExcluirAnexo()
     if (MessageBox::question(this, QStringLiteral("Exclusão"),
                              QStringLiteral("Confirma a exclusão do(s) arquivo(s) selecionado(s)?")) != MessageBox::Yes)
         return;
-    QList<qint64> ids;
-    for (int row = 0; row < lstAnexos->count(); ++row) {
-        const QListWidgetItem *item = lstAnexos->item(row);
-        if (item->isSelected() && isStored(item))
-            ids << attachmentId(item);
-    }
-    attachments::remove(DM->FDConn, ids); // a failure leaves the list as it is
+    attachments::remove(DM->FDConn, storedIds(lstAnexos, true)); // a failure leaves the list as it is
     for (int row = lstAnexos->count() - 1; row >= 0; --row) {
         if (lstAnexos->item(row)->isSelected())
             delete lstAnexos->takeItem(row);
@@ -199,19 +203,9 @@ void TfrmTarefas::pmListAnexosPopup()
 {
     btSalvarAnexo->setEnabled(false);
     btSalvarTodosAnexos->setEnabled(false);
-    const QList<QListWidgetItem *> selected = lstAnexos->selectedItems();
-    if (!selected.isEmpty()) {
-        QListWidgetItem *first = selected.first();
-        for (QListWidgetItem *s : selected) {
-            if (lstAnexos->row(s) < lstAnexos->row(first))
-                first = s;
-        }
-        btSalvarAnexo->setEnabled(isStored(first));
-    }
-    for (int row = 0; row < lstAnexos->count(); ++row) {
-        if (isStored(lstAnexos->item(row)))
-            btSalvarTodosAnexos->setEnabled(true);
-    }
+    const QListWidgetItem *first = firstSelected(lstAnexos);
+    btSalvarAnexo->setEnabled(first && isStored(first));
+    btSalvarTodosAnexos->setEnabled(!storedIds(lstAnexos, false).isEmpty());
 }
 
 void TfrmTarefas::writeAttachmentsToFolder(const QList<qint64> &ids)
@@ -233,25 +227,14 @@ void TfrmTarefas::writeAttachmentsToFolder(const QList<qint64> &ids)
 
 void TfrmTarefas::btSalvarAnexoClick()
 {
-    QList<qint64> ids;
-    for (int row = 0; row < lstAnexos->count(); ++row) {
-        const QListWidgetItem *item = lstAnexos->item(row);
-        if (item->isSelected() && isStored(item))
-            ids << attachmentId(item);
-    }
     if (lstAnexos->selectedItems().isEmpty())
         return;
-    writeAttachmentsToFolder(ids);
+    writeAttachmentsToFolder(storedIds(lstAnexos, true));
 }
 
 void TfrmTarefas::btSalvarTodosAnexosClick()
 {
     if (lstAnexos->count() == 0)
         return;
-    QList<qint64> ids;
-    for (int row = 0; row < lstAnexos->count(); ++row) {
-        if (isStored(lstAnexos->item(row)))
-            ids << attachmentId(lstAnexos->item(row));
-    }
-    writeAttachmentsToFolder(ids);
+    writeAttachmentsToFolder(storedIds(lstAnexos, false));
 }

@@ -41,21 +41,22 @@ void TaskGridView::paintEvent(QPaintEvent *event)
     }
 }
 
+// The process and this grid: a drag from another window or program is not ours.
+QByteArray TaskGridView::dragMark() const
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':' + QByteArray::number(quintptr(this));
+}
+
 QMimeData *TaskGridView::dragData() const
 {
     auto *data = new QMimeData;
-    // The process and this grid: a drag from another window or program is not ours.
-    data->setData(kFormat, QByteArray::number(QCoreApplication::applicationPid()) + ':'
-                               + QByteArray::number(quintptr(this)));
+    data->setData(kFormat, dragMark());
     return data;
 }
 
 bool TaskGridView::isOwnDrag(const QMimeData *data) const
 {
-    if (!data || !data->hasFormat(kFormat))
-        return false;
-    const std::unique_ptr<QMimeData> own(dragData());
-    return data->data(kFormat) == own->data(kFormat);
+    return data && data->hasFormat(kFormat) && data->data(kFormat) == dragMark();
 }
 
 void TaskGridView::startDrag(Qt::DropActions)

@@ -35,6 +35,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    QByteArray dragMark() const;
     bool isOwnDrag(const QMimeData *data) const;
     // The row under pos that takes the drop, -1 when none.
     int acceptingRow(const QPoint &pos) const;

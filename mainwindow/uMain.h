@@ -149,6 +149,8 @@ private:
     QString searchCondition() const;
     QString stateCondition() const;
     bool hasFocusedTask() const;
+    // "Itens: n" for the list as it is, even when fetching it failed (it is empty then).
+    void showItemCount();
     // The task list run again with its current statement, on its first row.
     void reopenTaskList();
     // Posts the focused task's state change, then refreshes the notebook pane,

@@ -19,8 +19,7 @@ bool TfrmMain::tvMainDragOver(const QModelIndex &index) const
 void TfrmMain::reopenTaskList()
 {
     FDQryTarefas->close();
-    const auto count =
-        qScopeGuard([this] { lblItens->setText(QStringLiteral("Itens: ") + QString::number(FDQryTarefas->rowCount())); });
+    const auto count = qScopeGuard([this] { showItemCount(); });
     FDQryTarefas->open();
 }
 

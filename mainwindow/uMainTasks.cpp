@@ -130,12 +130,16 @@ void TfrmMain::FillListViewGroups(int userId, int notebookId)
         FDQryTarefas->setParam(QStringLiteral("CADERNO_ID"), notebookId);
     FDQryTarefas->setParam(QStringLiteral("ID"), userId);
     // The count follows the list even when fetching it failed (it is empty then).
-    const auto count = qScopeGuard(
-        [this] { lblItens->setText(QStringLiteral("Itens: ") + QString::number(FDQryTarefas->rowCount())); });
+    const auto count = qScopeGuard([this] { showItemCount(); });
     // Subjects are stored in Windows-1252: a search for a character outside it
     // matches nothing, so the list is empty without asking the database.
     if (win1252::canEncode(search))
         FDQryTarefas->openAt(QStringLiteral("ID"), std::exchange(m_taskToFocus, QVariant()));
+}
+
+void TfrmMain::showItemCount()
+{
+    lblItens->setText(QStringLiteral("Itens: ") + QString::number(FDQryTarefas->rowCount()));
 }
 
 void TfrmMain::edtPesquisaPropertiesButtonClick()

@@ -15,20 +15,27 @@ class FbConnection;
 // read back the same way, so that memory stays flat whatever its size.
 namespace attachments {
 
-// A file that cannot be read when its task is saved (gone, unreadable,
-// locked, a folder), with the message the person sees.
-class UnreadableFile : public AppError
+// A file that is not stored, with the message the person sees; the other
+// files of a save still are.
+class RefusedFile : public AppError
 {
 public:
     using AppError::AppError;
 };
 
-// A file whose name the database cannot hold: too long, or with characters
-// outside Windows-1252. Nothing of it is stored.
-class UnstorableName : public AppError
+// It cannot be read when its task is saved (gone, unreadable, a folder).
+class UnreadableFile : public RefusedFile
 {
 public:
-    using AppError::AppError;
+    using RefusedFile::RefusedFile;
+};
+
+// The database cannot hold its name: too long, or with characters outside
+// Windows-1252.
+class UnstorableName : public RefusedFile
+{
+public:
+    using RefusedFile::RefusedFile;
 };
 
 // The person stopped the work; nothing of it was kept.

@@ -35,14 +35,8 @@ void DataSet::openAt(const QString &field, const QVariant &value)
     m_rows = m_select.takeRows();
     m_select.close();
     m_state = State::Browse;
-    m_current = m_rows.isEmpty() ? -1 : 0;
-    const int f = field.isEmpty() ? -1 : fieldIndex(field);
-    for (int i = 0; f >= 0 && i < m_rows.size(); ++i) {
-        if (m_rows.at(i).at(f) == value) {
-            m_current = i;
-            break;
-        }
-    }
+    const int found = field.isEmpty() ? -1 : rowWhere(fieldIndex(field), value);
+    m_current = found >= 0 ? found : (m_rows.isEmpty() ? -1 : 0);
     emit wasReset();
     emit currentRowChanged(m_current);
 }
@@ -98,17 +92,23 @@ void DataSet::setCurrentRow(int row)
     emit currentRowChanged(m_current);
 }
 
+int DataSet::rowWhere(int field, const QVariant &value) const
+{
+    for (int i = 0; field >= 0 && i < m_rows.size(); ++i) {
+        if (m_rows.at(i).at(field) == value)
+            return i;
+    }
+    return -1;
+}
+
 bool DataSet::locate(const QString &field, const QVariant &value)
 {
     const int f = fieldIndex(field);
     requireField(f, field);
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i).at(f) == value) {
-            setCurrentRow(i);
-            return true;
-        }
-    }
-    return false;
+    const int row = rowWhere(f, value);
+    if (row >= 0)
+        setCurrentRow(row);
+    return row >= 0;
 }
 
 void DataSet::append()

@@ -75,6 +75,8 @@ signals:
 
 private:
     void requireField(int index, const QString &name) const;
+    // The first row whose field (by index) equals value, -1 when none does.
+    int rowWhere(int field, const QVariant &value) const;
     void bindRow(FbQuery &q, const Row &newRow, const Row &oldRow) const;
     void copyReturned(const FbQuery &q, Row &row) const;
     QString generatedUpdate(const Row &newRow, const Row &oldRow) const;

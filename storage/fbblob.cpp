@@ -4,6 +4,7 @@
 #include "storage/fbclient.h"
 #include "storage/fbconnection.h"
 #include "storage/fbtransaction.h"
+#include "storage/fbvalues.h"
 
 #include <algorithm>
 
@@ -13,19 +14,6 @@ namespace {
 
 // The engine's largest segment.
 constexpr unsigned kSegment = 65535;
-
-ISC_QUAD toQuad(const FbBlobId &id)
-{
-    ISC_QUAD quad;
-    quad.gds_quad_high = ISC_LONG(id.high);
-    quad.gds_quad_low = id.low;
-    return quad;
-}
-
-FbBlobId fromQuad(const ISC_QUAD &quad)
-{
-    return {quint32(quad.gds_quad_high), quad.gds_quad_low};
-}
 
 qint64 totalLength(IBlob *blob, ThrowStatusWrapper &status)
 {
@@ -47,7 +35,7 @@ FbBlobDevice::FbBlobDevice(FbConnection &connection, FbTransaction &transaction,
 {
     ThrowStatusWrapper status(fbclient::master()->getStatus());
     try {
-        ISC_QUAD quad = toQuad(id);
+        ISC_QUAD quad = fbvalues::toQuad(id);
         m_blob = connection.attachment()->openBlob(&status, transaction.handle(), &quad, 0, nullptr);
         m_length = totalLength(m_blob, status);
         status.dispose();
@@ -65,7 +53,7 @@ FbBlobDevice::FbBlobDevice(FbConnection &connection, FbTransaction &transaction)
     try {
         ISC_QUAD quad{};
         m_blob = connection.attachment()->createBlob(&status, transaction.handle(), &quad, 0, nullptr);
-        m_id = fromQuad(quad);
+        m_id = fbvalues::toBlobId(quad);
         status.dispose();
     } catch (const FbException &e) {
         release();

@@ -149,10 +149,7 @@ ParamPlan planParam(const QVariant &value, unsigned describedType, unsigned desc
     }
     default:
         if (value.metaType() == QMetaType::fromType<FbBlobId>()) {
-            const FbBlobId id = value.value<FbBlobId>();
-            ISC_QUAD quad;
-            quad.gds_quad_high = ISC_LONG(id.high);
-            quad.gds_quad_low = id.low;
+            const ISC_QUAD quad = toQuad(value.value<FbBlobId>());
             p.type = SQL_BLOB;
             p.length = sizeof quad;
             p.storedBlob = true;
@@ -391,7 +388,7 @@ void ColumnReader::append(const Column &c, const unsigned char *buffer, QList<QV
         ISC_QUAD id;
         std::memcpy(&id, data, sizeof id);
         if (m_blobsOnDemand && c.subType != 1) {
-            row.emplaceBack(QVariant::fromValue(FbBlobId{quint32(id.gds_quad_high), id.gds_quad_low}));
+            row.emplaceBack(QVariant::fromValue(toBlobId(id)));
             break;
         }
         const QByteArray content = readBlob(att, tra, id, status);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/fbblob.h"
+
 #include <firebird/Interface.h>
 
 #include <QByteArray>
@@ -117,6 +119,19 @@ private:
     bool m_blobsOnDemand = false;
     LocalTimestamps m_timestamps;
 };
+
+// A blob's identity as the program and as the engine hold it.
+inline FbBlobId toBlobId(const ISC_QUAD &quad)
+{
+    return {quint32(quad.gds_quad_high), quad.gds_quad_low};
+}
+inline ISC_QUAD toQuad(const FbBlobId &id)
+{
+    ISC_QUAD quad;
+    quad.gds_quad_high = ISC_LONG(id.high);
+    quad.gds_quad_low = id.low;
+    return quad;
+}
 
 ISC_QUAD writeBlob(Firebird::IAttachment *att, Firebird::ITransaction *tra, const QByteArray &content,
                    Firebird::ThrowStatusWrapper &status);

@@ -60,6 +60,8 @@ QString TDM::GetPathAppData()
         base += QLatin1Char('/');
     const QString path = base + QStringLiteral("Tarefas");
     QDir().mkpath(path);
+    // It holds copies of people's attachments: only its owner may enter it.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return path;
 }
 

@@ -1,5 +1,6 @@
 #include "users/uUsuario.h"
 
+#include "platform/ui/appstyle.h"
 #include "platform/ui/errorreportingapplication.h"
 #include "platform/ui/messagebox.h"
 #include "storage/apperror.h"
@@ -8,10 +9,8 @@
 #include "storage/win1252.h"
 #include "users/accountsql.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QProxyStyle>
-#include <QStyleFactory>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,22 +25,13 @@ namespace {
 class StarMaskStyle : public QProxyStyle
 {
 public:
-    StarMaskStyle() : QProxyStyle(QStyleFactory::create(underlyingStyleName())) {}
+    StarMaskStyle() : QProxyStyle(createAppBaseStyle()) {}
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                   QStyleHintReturn *returnData) const override
     {
         if (hint == SH_LineEdit_PasswordCharacter)
             return '*';
         return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-
-private:
-    static QString underlyingStyleName()
-    {
-        const QStyle *style = QApplication::style();
-        while (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
-            style = proxy->baseStyle();
-        return style->name();
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QResource>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -95,6 +96,14 @@ bool registerBreezeIcons()
     QIcon::setThemeSearchPaths(paths);
     QIcon::setThemeName(QStringLiteral("breeze"));
     return true;
+}
+
+QStyle *createAppBaseStyle()
+{
+    const QStyle *style = QApplication::style();
+    while (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
+        style = proxy->baseStyle();
+    return QStyleFactory::create(style->name());
 }
 
 QString uiFontFamily()

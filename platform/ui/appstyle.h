@@ -15,6 +15,11 @@ void applyAppStyle(QApplication &app);
 // files are not installed; the program then goes on with Qt's English.
 bool usePortugueseForQtTexts(QApplication &app);
 
+// A new instance of the style under the application's proxies (Fusion), as
+// the base of a proxy style of one's own: a proxy takes its base over.
+class QStyle;
+QStyle *createAppBaseStyle();
+
 // Makes the bundled Breeze icon theme the icon theme. Safe to call more than once;
 // returns false when the icon resource is missing.
 bool registerBreezeIcons();

@@ -128,25 +128,11 @@ RibbonStyle::RibbonStyle(QStyle *base)
 {
 }
 
-namespace {
-
-// The name of the style under any proxies (a proxy has no name of its own).
-QString underlyingName(const QStyle *style)
-{
-    while (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
-        style = proxy->baseStyle();
-    return style->name();
-}
-
-} // namespace
-
 RibbonStyle *RibbonStyle::instance()
 {
     static QPointer<RibbonStyle> shared;
     if (!shared) {
-        // A base of its own: a proxy takes its base over, and the application's
-        // style must stay the application's.
-        shared = new RibbonStyle(QStyleFactory::create(underlyingName(QApplication::style())));
+        shared = new RibbonStyle(createAppBaseStyle());
         shared->setParent(QCoreApplication::instance());
     }
     return shared;
