@@ -31,7 +31,8 @@ qint64 totalLength(IBlob *blob, ThrowStatusWrapper &status)
 
 } // namespace
 
-FbBlobDevice::FbBlobDevice(FbConnection &connection, FbTransaction &transaction, const FbBlobId &id) : m_id(id)
+FbBlobDevice::FbBlobDevice(FbConnection &connection, FbTransaction &transaction, const FbBlobId &id)
+    : m_connection(connection), m_id(id)
 {
     ThrowStatusWrapper status(fbclient::master()->getStatus());
     try {
@@ -42,12 +43,12 @@ FbBlobDevice::FbBlobDevice(FbConnection &connection, FbTransaction &transaction,
     } catch (const FbException &e) {
         release();
         status.dispose();
-        fbclient::raise(e, QStringLiteral("Não foi possível ler o conteúdo gravado."));
+        m_connection.raise(e, QStringLiteral("Não foi possível ler o conteúdo gravado."));
     }
     QIODevice::open(QIODevice::ReadOnly);
 }
 
-FbBlobDevice::FbBlobDevice(FbConnection &connection, FbTransaction &transaction)
+FbBlobDevice::FbBlobDevice(FbConnection &connection, FbTransaction &transaction) : m_connection(connection)
 {
     ThrowStatusWrapper status(fbclient::master()->getStatus());
     try {
@@ -58,7 +59,7 @@ FbBlobDevice::FbBlobDevice(FbConnection &connection, FbTransaction &transaction)
     } catch (const FbException &e) {
         release();
         status.dispose();
-        fbclient::raise(e, QStringLiteral("Não foi possível gravar o conteúdo."));
+        m_connection.raise(e, QStringLiteral("Não foi possível gravar o conteúdo."));
     }
     QIODevice::open(QIODevice::WriteOnly);
 }
@@ -78,8 +79,10 @@ void FbBlobDevice::release() noexcept
         m_blob->cancel(&quiet);
     else
         m_blob->close(&quiet);
-    if (quiet.getState() & IStatus::STATE_ERRORS)
+    if (quiet.getState() & IStatus::STATE_ERRORS) {
         m_blob->release();
+        m_connection.noteFailure(&quiet);
+    }
     quiet.dispose();
     m_blob = nullptr;
 }
@@ -106,7 +109,7 @@ void FbBlobDevice::close()
             status.dispose();
             release();
             QIODevice::close();
-            fbclient::raise(e, QStringLiteral("Não foi possível gravar o conteúdo."));
+            m_connection.raise(e, QStringLiteral("Não foi possível gravar o conteúdo."));
         }
     }
     QIODevice::close();
@@ -149,6 +152,7 @@ qint64 FbBlobDevice::readData(char *data, qint64 maxSize)
             }
         } catch (const FbException &e) {
             setErrorString(fbclient::statusText(e.getStatus()));
+            m_connection.noteFailure(e.getStatus());
             status.dispose();
             return given > 0 ? given : -1;
         }
@@ -169,6 +173,7 @@ qint64 FbBlobDevice::writeData(const char *data, qint64 maxSize)
         status.dispose();
     } catch (const FbException &e) {
         setErrorString(fbclient::statusText(e.getStatus()));
+        m_connection.noteFailure(e.getStatus());
         status.dispose();
         return -1;
     }

@@ -57,6 +57,7 @@ protected:
 private:
     void release() noexcept;
 
+    FbConnection &m_connection;
     Firebird::IBlob *m_blob = nullptr;
     FbBlobId m_id;
     qint64 m_length = 0; // read: the blob's length; write: bytes written

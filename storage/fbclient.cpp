@@ -72,15 +72,36 @@ bool isUpdateConflict(const FbException &e)
     return hasCode(e.getStatus(), isc_update_conflict);
 }
 
-void raise(const FbException &e, const QString &context)
+bool isConnectionLost(const IStatus *status)
+{
+    for (const ISC_STATUS code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+                                  isc_att_shutdown, isc_conn_lost, isc_shutdown})
+        if (hasCode(status, code))
+            return true;
+    return false;
+}
+
+void raise(const FbException &e, const QString &context, Moment moment)
 {
     const IStatus *status = e.getStatus();
     const QString engine = statusText(status);
     QString sentence = context;
+    const auto add = [&sentence](const QString &more) {
+        sentence = sentence.isEmpty() ? more : sentence + QLatin1Char(' ') + more;
+    };
     if (hasCode(status, isc_lock_conflict) || hasCode(status, isc_deadlock) || hasCode(status, isc_update_conflict)
         || hasCode(status, isc_lock_timeout)) {
         sentence = QStringLiteral("Os dados estão sendo alterados por outro usuário neste momento. "
                                   "Aguarde um instante e tente novamente.");
+    } else if (hasCode(status, isc_login)) {
+        add(QStringLiteral("O servidor do banco de dados recusou o usuário ou a senha do arquivo de configuração."));
+    } else if (hasCode(status, isc_net_connect_err) || hasCode(status, isc_net_lookup_err)
+               || (moment == Moment::Attaching && isConnectionLost(status))) {
+        add(QStringLiteral("O servidor do banco de dados não respondeu. Verifique se ele está ligado e se esta "
+                           "máquina o alcança pela rede."));
+    } else if (isConnectionLost(status)) {
+        add(QStringLiteral("A conexão com o servidor do banco de dados foi perdida; o que já estava gravado "
+                           "continua gravado. Tente de novo quando o servidor voltar a responder."));
     }
     if (sentence.isEmpty())
         throw AppError(engine);

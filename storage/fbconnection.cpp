@@ -13,8 +13,18 @@ FbConnection::~FbConnection()
 
 void FbConnection::open()
 {
-    if (m_attachment)
-        return;
+    if (!m_attachment)
+        attach(false);
+}
+
+void FbConnection::create(int pageSize, const QString &defaultCharacterSet)
+{
+    close();
+    attach(true, pageSize, defaultCharacterSet);
+}
+
+void FbConnection::attach(bool create, int pageSize, const QString &defaultCharacterSet)
+{
     ThrowStatusWrapper status(fbclient::master()->getStatus());
     IXpbBuilder *dpb = nullptr;
     IProvider *provider = nullptr;
@@ -23,10 +33,20 @@ void FbConnection::open()
         dpb->insertString(&status, isc_dpb_user_name, m_settings.userName.toUtf8().constData());
         dpb->insertString(&status, isc_dpb_password, m_settings.password.toUtf8().constData());
         dpb->insertString(&status, isc_dpb_lc_ctype, m_settings.characterSet.toUtf8().constData());
+        dpb->insertInt(&status, isc_dpb_connect_timeout, m_settings.connectTimeoutSeconds);
+        if (m_settings.wireCompression)
+            dpb->insertString(&status, isc_dpb_config, "WireCompression = true");
+        if (create) {
+            dpb->insertInt(&status, isc_dpb_page_size, pageSize);
+            dpb->insertInt(&status, isc_dpb_sql_dialect, SQL_DIALECT_V6);
+            dpb->insertString(&status, isc_dpb_set_db_charset, defaultCharacterSet.toUtf8().constData());
+        }
         provider = fbclient::master()->getDispatcher();
         const QByteArray path = QFile::encodeName(m_settings.database);
-        m_attachment = provider->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status),
-                                                dpb->getBuffer(&status));
+        m_attachment = create ? provider->createDatabase(&status, path.constData(), dpb->getBufferLength(&status),
+                                                         dpb->getBuffer(&status))
+                              : provider->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status),
+                                                         dpb->getBuffer(&status));
         provider->release();
         dpb->dispose();
         status.dispose();
@@ -36,7 +56,25 @@ void FbConnection::open()
         if (dpb)
             dpb->dispose();
         status.dispose();
-        fbclient::raise(e, QStringLiteral("Não foi possível abrir o banco de dados \"%1\".").arg(m_settings.database));
+        fbclient::raise(e, (create ? QStringLiteral("Não foi possível criar o banco de dados \"%1\".")
+                                   : QStringLiteral("Não foi possível abrir o banco de dados \"%1\"."))
+                               .arg(m_settings.database),
+                        fbclient::Moment::Attaching);
+    }
+}
+
+void FbConnection::drop()
+{
+    if (!m_attachment)
+        return;
+    ThrowStatusWrapper status(fbclient::master()->getStatus());
+    try {
+        m_attachment->dropDatabase(&status);
+        m_attachment = nullptr;
+        status.dispose();
+    } catch (const FbException &e) {
+        status.dispose();
+        raise(e, QStringLiteral("Não foi possível remover o banco de dados \"%1\".").arg(m_settings.database));
     }
 }
 
@@ -85,6 +123,22 @@ ITransaction *FbConnection::startTransaction(bool readOnly, Isolation isolation)
         if (tpb)
             tpb->dispose();
         status.dispose();
-        fbclient::raise(e);
+        raise(e);
+    }
+}
+
+void FbConnection::raise(const FbException &e, const QString &context)
+{
+    noteFailure(e.getStatus());
+    fbclient::raise(e, context);
+}
+
+void FbConnection::noteFailure(const IStatus *status)
+{
+    if (m_attachment && fbclient::isConnectionLost(status)) {
+        // The handle is dead: detaching would only fail again. Objects still
+        // holding transactions or blobs of it release their own references.
+        m_attachment->release();
+        m_attachment = nullptr;
     }
 }

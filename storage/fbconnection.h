@@ -7,10 +7,16 @@ class IAttachment;
 class ITransaction;
 }
 
-// The one connection to the database file. Every statement runs in a
-// transaction of its own that commits at once (read committed, record
-// versions), and waits at most lockTimeoutSeconds for a row another program
-// holds, so a conflict becomes an error instead of a hang.
+namespace Firebird {
+class FbException;
+class IStatus;
+}
+
+// The one connection to the database, a file opened by the embedded engine or
+// a database on a server. Every statement runs in a transaction of its own
+// that commits at once (read committed, record versions), and waits at most
+// lockTimeoutSeconds for a row another program holds, so a conflict becomes
+// an error instead of a hang.
 class FbConnection
 {
 public:
@@ -21,6 +27,9 @@ public:
         QString password;
         QString characterSet = QStringLiteral("WIN1252");
         int lockTimeoutSeconds = 10;
+        // Only for a database on a server:
+        int connectTimeoutSeconds = 10;
+        bool wireCompression = false;
     };
 
     FbConnection() = default;
@@ -32,6 +41,11 @@ public:
     const Settings &settings() const { return m_settings; }
 
     void open();
+    // Creates the database the settings name, empty, and stays attached to
+    // it. The engine refuses when it exists; nothing is overwritten.
+    void create(int pageSize, const QString &defaultCharacterSet);
+    // Removes the attached database (used only to undo a create that failed halfway).
+    void drop();
     void close();
     bool isOpen() const { return m_attachment != nullptr; }
 
@@ -46,7 +60,16 @@ public:
     // writes nothing to the database file.
     Firebird::ITransaction *startTransaction(bool readOnly = false, Isolation isolation = Isolation::ReadCommitted);
 
+    // Reports an engine failure on this connection as an AppError. When the
+    // failure says the server went away, the attachment is dropped, so the
+    // next statement connects again instead of failing on a dead handle.
+    [[noreturn]] void raise(const Firebird::FbException &e, const QString &context = QString());
+    // The same check for a failure reported another way (a quiet rollback, a blob's read).
+    void noteFailure(const Firebird::IStatus *status);
+
 private:
+    void attach(bool create, int pageSize = 0, const QString &defaultCharacterSet = QString());
+
     Settings m_settings;
     Firebird::IAttachment *m_attachment = nullptr;
 };

@@ -118,7 +118,7 @@ void FbQuery::run(bool fetchAll)
         } catch (const FbException &e) {
             if (attempt < attempts && fbclient::isUpdateConflict(e))
                 continue;
-            fbclient::raise(e);
+            m_connection.raise(e);
         }
     }
 }

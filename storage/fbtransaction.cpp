@@ -7,7 +7,7 @@
 using namespace Firebird;
 
 FbTransaction::FbTransaction(FbConnection &connection, FbConnection::Isolation isolation)
-    : m_transaction(connection.startTransaction(false, isolation))
+    : m_connection(connection), m_transaction(connection.startTransaction(false, isolation))
 {
 }
 
@@ -17,8 +17,10 @@ FbTransaction::~FbTransaction()
         return;
     CheckStatusWrapper quiet(fbclient::master()->getStatus());
     m_transaction->rollback(&quiet);
-    if (quiet.getState() & IStatus::STATE_ERRORS)
+    if (quiet.getState() & IStatus::STATE_ERRORS) {
         m_transaction->release(); // the connection is gone: only the handle is left to free
+        m_connection.noteFailure(&quiet);
+    }
     quiet.dispose();
 }
 
@@ -33,6 +35,6 @@ void FbTransaction::commit()
         status.dispose();
     } catch (const FbException &e) {
         status.dispose();
-        fbclient::raise(e);
+        m_connection.raise(e);
     }
 }

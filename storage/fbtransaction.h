@@ -26,5 +26,6 @@ public:
     Firebird::ITransaction *handle() const { return m_transaction; }
 
 private:
+    FbConnection &m_connection;
     Firebird::ITransaction *m_transaction = nullptr;
 };

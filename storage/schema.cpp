@@ -8,8 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-using namespace Firebird;
-
 static void initSchemaResource()
 {
     Q_INIT_RESOURCE(schema);
@@ -42,35 +40,28 @@ void createDatabase(const QString &path)
 {
     if (QFileInfo::exists(path))
         throw AppError(QStringLiteral("O arquivo \"%1\" já existe e não será substituído.").arg(path));
+    FbConnection::Settings settings;
+    settings.database = path;
+    createDatabase(settings);
+}
 
-    const QString quoted = QString(path).replace(QLatin1Char('\''), QLatin1String("''"));
-    const QByteArray create = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE 16384 "
-                                             "DEFAULT CHARACTER SET WIN1252")
-                                  .arg(quoted)
-                                  .toUtf8();
-    ThrowStatusWrapper status(fbclient::master()->getStatus());
+void createDatabase(const FbConnection::Settings &settings)
+{
+    FbConnection connection;
+    connection.settings() = settings;
+    connection.create(16384, QStringLiteral("WIN1252"));
     try {
-        FB_BOOLEAN isCreate = 0;
-        IAttachment *att = fbclient::util()->executeCreateDatabase(&status, unsigned(create.size()),
-                                                                   create.constData(), SQL_DIALECT_V6, &isCreate);
-        att->detach(&status);
-        status.dispose();
-    } catch (const FbException &e) {
-        status.dispose();
-        fbclient::raise(e, QStringLiteral("Não foi possível criar o banco de dados \"%1\".").arg(path));
-    }
-
-    try {
-        FbConnection connection;
-        connection.settings().database = path;
-        connection.open();
         for (const QString &statement : statements()) {
             FbQuery q(connection);
             q.setSql(statement);
             q.execSql();
         }
     } catch (...) {
-        QFile::remove(path);
+        // Half a schema is no database: take it away, so that creating it again can succeed.
+        try {
+            connection.drop();
+        } catch (const AppError &) {
+        }
         throw;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/fbconnection.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,5 +15,9 @@ QStringList statements();
 // AppError, when the file exists; nothing is overwritten. On failure the
 // half-made file is removed.
 void createDatabase(const QString &path);
+
+// The same for the database the settings name, a file or a database on a
+// server (which refuses, by itself, to replace one that exists).
+void createDatabase(const FbConnection::Settings &settings);
 
 } // namespace schema

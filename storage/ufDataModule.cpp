@@ -6,6 +6,7 @@
 #include "storage/fbclient.h"
 #include "storage/fbquery.h"
 #include "storage/lockfolder.h"
+#include "storage/serverconfig.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,14 +28,23 @@ void TDM::DataModuleCreate(const QString &executableDir)
     const QString exeDir = executableDir.isEmpty() ? QCoreApplication::applicationDirPath() : executableDir;
     fbclient::useRootBesideExecutable(exeDir);
     fbclient::cacheLocalTimeZone();
-    FDConn.settings().database = databasePathBeside(exeDir);
-    // A missing database is reported by the engine itself, and nothing is
-    // made beside it.
-    if (QFileInfo::exists(FDConn.settings().database))
-        lockfolder::useFor(FDConn.settings().database);
-    FDConn.settings().userName = QStringLiteral("sysdba");
-    FDConn.settings().password = QStringLiteral("plovertin");
-    FDConn.settings().characterSet = QStringLiteral("WIN1252");
+    FbConnection::Settings &settings = FDConn.settings();
+    settings.characterSet = QStringLiteral("WIN1252");
+    if (const std::optional<serverconfig::ServerDatabase> server = serverconfig::readBeside(exeDir)) {
+        settings.database = server->database;
+        settings.userName = server->userName;
+        settings.password = server->password;
+        settings.wireCompression = server->wireCompression;
+        settings.connectTimeoutSeconds = server->connectTimeoutSeconds;
+    } else {
+        settings.database = databasePathBeside(exeDir);
+        // A missing database is reported by the engine itself, and nothing is
+        // made beside it.
+        if (QFileInfo::exists(settings.database))
+            lockfolder::useFor(settings.database);
+        settings.userName = QStringLiteral("sysdba");
+        settings.password = QStringLiteral("plovertin");
+    }
     FDConn.open();
 }
 

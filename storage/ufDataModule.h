@@ -15,9 +15,10 @@ public:
     TDM(const TDM &) = delete;
     TDM &operator=(const TDM &) = delete;
 
-    // Points the connection at Banco/DATA.FDB beside the executable and opens
-    // it. Throws AppError when the database cannot be opened; every later
-    // statement then tries to open it again.
+    // Points the connection at the server database named by servidor.conf
+    // beside the executable, or without that file at Banco/DATA.FDB beside it,
+    // and opens it. Throws AppError when the configuration is wrong or the
+    // database cannot be opened; every later statement then tries to open it again.
     // executableDir stands in for the executable's folder (tests); empty means the real one.
     void DataModuleCreate(const QString &executableDir = QString());
     static QString databasePathBeside(const QString &executableDir);

@@ -174,7 +174,7 @@ void TestFbQuery::secondConnectionSeesEachStatementAtOnce()
 {
     TestDatabase db;
     FbConnection other;
-    other.settings().database = db.path();
+    other.settings() = db.settings();
     other.open();
     FbQuery reader(other);
     reader.setSql(QStringLiteral("SELECT COUNT(*) FROM CADERNO"));
@@ -203,7 +203,7 @@ void TestFbQuery::conflictingRowGivesClearErrorInsteadOfHang()
 
     // Another program holds the row in an open transaction.
     FbConnection holder;
-    holder.settings().database = db.path();
+    holder.settings() = db.settings();
     ITransaction *tra = holder.startTransaction();
     ThrowStatusWrapper status(fbclient::master()->getStatus());
     const char *sql = "UPDATE CADERNO SET NAME = 'held' WHERE ID = 1";

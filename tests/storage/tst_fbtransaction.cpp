@@ -52,7 +52,7 @@ void TestFbTransaction::statementsTakeEffectTogetherAtCommit()
     TestDatabase db;
     db.exec(QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (1, 'a')"));
     FbConnection other;
-    other.settings().database = db.path();
+    other.settings() = db.settings();
     {
         FbTransaction tx(db.connection());
         run(db.connection(), &tx, QStringLiteral("UPDATE CADERNO SET NAME = 'b' WHERE ID = 1"));
@@ -88,7 +88,7 @@ void TestFbTransaction::readsSeeTheDatabaseAsItWasAtTheStart()
     TestDatabase db;
     db.exec(QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (1, 'a')"));
     FbConnection other;
-    other.settings().database = db.path();
+    other.settings() = db.settings();
     FbTransaction tx(db.connection());
     QCOMPARE(read(db.connection(), &tx, QStringLiteral("SELECT COUNT(*) FROM CADERNO")).toInt(), 1);
     run(other, nullptr, QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (2, 'b')"));
@@ -103,7 +103,7 @@ void TestFbTransaction::aRowChangedMeanwhileIsAConflict()
     db.exec(QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (1, 'a')"));
     db.exec(QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (2, 'b')"));
     FbConnection other;
-    other.settings().database = db.path();
+    other.settings() = db.settings();
     try {
         FbTransaction tx(db.connection());
         run(db.connection(), &tx, QStringLiteral("UPDATE CADERNO SET NAME = 'mine' WHERE ID = 2"));

@@ -7,6 +7,7 @@
 #include "storage/fbquery.h"
 #include "storage/schema.h"
 #include "storage/ufDataModule.h"
+#include "tests/support/testserver.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -25,15 +26,66 @@ QString TestDatabase::templatePath()
     return path;
 }
 
+namespace {
+
+TestServer &sharedServer()
+{
+    static TestServer *server = nullptr;
+    if (!server) {
+        server = new TestServer;
+        if (!server->start())
+            throw AppError(QStringLiteral("O servidor de teste não foi iniciado: ") + server->error());
+        qAddPostRoutine([] {
+            delete server;
+            server = nullptr;
+        });
+    }
+    return *server;
+}
+
+} // namespace
+
 TestDatabase::TestDatabase()
 {
+    if (qEnvironmentVariableIntValue("ORBILANE_TEST_SERVER") == 1) {
+        createOn(sharedServer());
+        return;
+    }
     m_path = m_dir.filePath(QStringLiteral("DATA.FDB"));
     if (!QFile::copy(templatePath(), m_path))
         throw AppError(QStringLiteral("Não foi possível copiar o banco de dados de teste."));
     QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+    FbConnection::Settings settings;
+    settings.database = m_path;
+    settings.password = QStringLiteral("plovertin");
+    attach(settings);
+}
+
+TestDatabase::TestDatabase(TestServer &server)
+{
+    createOn(server);
+}
+
+FbConnection::Settings TestDatabase::settings() const
+{
+    return m_dm->FDConn.settings();
+}
+
+void TestDatabase::createOn(TestServer &server)
+{
+    static int serial = 0;
+    const FbConnection::Settings settings = server.settings(QStringLiteral("DATA%1.FDB").arg(++serial));
+    fbclient::useRootBesideExecutable(QCoreApplication::applicationDirPath());
+    fbclient::cacheLocalTimeZone();
+    schema::createDatabase(settings);
+    m_path = settings.database;
+    attach(settings);
+}
+
+void TestDatabase::attach(const FbConnection::Settings &settings)
+{
     m_dm = std::make_unique<TDM>();
-    m_dm->FDConn.settings().database = m_path;
-    m_dm->FDConn.settings().password = QStringLiteral("plovertin");
+    m_dm->FDConn.settings() = settings;
     m_dm->FDConn.open();
     m_previousDm = DM;
     DM = m_dm.get();

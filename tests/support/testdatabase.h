@@ -9,16 +9,24 @@
 #include <memory>
 
 class TDM;
+class TestServer;
 
 // A fresh database made from the project's schema in a temporary folder,
 // with the global DM pointed at it for as long as the object lives.
 class TestDatabase
 {
 public:
+    // With ORBILANE_TEST_SERVER=1 in the environment, the database is made on
+    // a server the test program starts once (so that the same tests run on both).
     TestDatabase();
+    // A fresh database made from the schema on the server instead.
+    explicit TestDatabase(TestServer &server);
     ~TestDatabase();
 
+    // The file, or host/port:path on a server.
     QString path() const { return m_path; }
+    // What a second connection to the same database needs.
+    FbConnection::Settings settings() const;
     QString folder() const { return m_dir.path(); }
     TDM &dm() { return *m_dm; }
     FbConnection &connection();
@@ -56,6 +64,9 @@ public:
     static QString templatePath();
 
 private:
+    void createOn(TestServer &server);
+    void attach(const FbConnection::Settings &settings);
+
     QTemporaryDir m_dir;
     QString m_path;
     std::unique_ptr<TDM> m_dm;
