@@ -75,7 +75,7 @@ bool isUpdateConflict(const FbException &e)
 bool isConnectionLost(const IStatus *status)
 {
     for (const ISC_STATUS code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
-                                  isc_att_shutdown, isc_conn_lost, isc_shutdown})
+                                  isc_att_shutdown, isc_conn_lost, isc_shutdown, isc_net_server_shutdown})
         if (hasCode(status, code))
             return true;
     return false;
@@ -96,6 +96,7 @@ void raise(const FbException &e, const QString &context, Moment moment)
     } else if (hasCode(status, isc_login)) {
         add(QStringLiteral("O servidor do banco de dados recusou o usuário ou a senha do arquivo de configuração."));
     } else if (hasCode(status, isc_net_connect_err) || hasCode(status, isc_net_lookup_err)
+               || hasCode(status, isc_connect_reject) || hasCode(status, isc_net_init_error)
                || (moment == Moment::Attaching && isConnectionLost(status))) {
         add(QStringLiteral("O servidor do banco de dados não respondeu. Verifique se ele está ligado e se esta "
                            "máquina o alcança pela rede."));

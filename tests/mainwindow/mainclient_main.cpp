@@ -4,13 +4,15 @@
 // random task onto another, and state commands on a random task), then
 // prints "feito COUNT falhas F". A failure must come with a message: a
 // command failing without one prints it to standard error and exits with 1.
-// Usage: orbilane-test-mainclient PATH COUNT SEED
+// Usage: orbilane-test-mainclient PATH COUNT SEED, where PATH is the
+// database file or a servidor.conf naming a database on a server.
 #include "mainwindow/taskgridview.h"
 #include "mainwindow/uMain.h"
 #include "platform/ui/messagebox.h"
 #include "storage/apperror.h"
 #include "storage/dataset.h"
 #include "storage/fbclient.h"
+#include "storage/serverconfig.h"
 #include "storage/ufDataModule.h"
 #include "users/session.h"
 
@@ -34,7 +36,14 @@ int main(int argc, char **argv)
         fbclient::useRootBesideExecutable(QCoreApplication::applicationDirPath());
         TDM dm;
         DM = &dm;
-        dm.FDConn.settings().database = args.at(1);
+        if (args.at(1).endsWith(QLatin1String(".conf"))) {
+            const serverconfig::ServerDatabase server = serverconfig::read(args.at(1));
+            dm.FDConn.settings().database = server.database;
+            dm.FDConn.settings().userName = server.userName;
+            dm.FDConn.settings().password = server.password;
+        } else {
+            dm.FDConn.settings().database = args.at(1);
+        }
         dm.FDConn.settings().lockTimeoutSeconds = 2;
         dm.FDConn.open();
         CurrentUserId = 1;

@@ -1,6 +1,7 @@
 // Two copies of the program, two processes and two session folders on one
 // database, reordering and changing the same tasks as fast as they can.
 #include "tests/support/testdatabase.h"
+#include "tests/support/testserver.h"
 
 #include "storage/fbquery.h"
 
@@ -28,14 +29,28 @@ class TestTwoPrograms : public QObject
 {
     Q_OBJECT
 private slots:
+    void dropsAndStateCommandsKeepEveryPlaceDistinct_data();
     void dropsAndStateCommandsKeepEveryPlaceDistinct();
 };
+
+void TestTwoPrograms::dropsAndStateCommandsKeepEveryPlaceDistinct_data()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("one database file") << false;
+    QTest::newRow("a database on a server") << true;
+}
 
 // ORBILANE_STRESS_COMMANDS sets the commands per program (500 for the long
 // form; the test command runs a short one).
 void TestTwoPrograms::dropsAndStateCommandsKeepEveryPlaceDistinct()
 {
-    TestDatabase db;
+    QFETCH(bool, onServer);
+    TestServer server;
+    if (onServer)
+        QVERIFY2(server.start(), qPrintable(server.error()));
+    std::unique_ptr<TestDatabase> made = onServer ? std::make_unique<TestDatabase>(server)
+                                                  : std::make_unique<TestDatabase>();
+    TestDatabase &db = *made;
     const int user = db.addUser(QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("x"));
     QCOMPARE(user, 1);
     // Places without gaps: each drop then only permutes the values of its
@@ -48,6 +63,11 @@ void TestTwoPrograms::dropsAndStateCommandsKeepEveryPlaceDistinct()
                                     ? qgetenv("ORBILANE_STRESS_COMMANDS")
                                     : QByteArray("80");
     const QString client = QCoreApplication::applicationDirPath() + QStringLiteral("/orbilane-test-mainclient");
+    QString target = db.path();
+    if (onServer) {
+        QVERIFY(server.writeConfig(db.folder(), db.path().section(QLatin1Char('/'), -1)));
+        target = db.folder() + QStringLiteral("/servidor.conf");
+    }
     QProcess a, b;
     int seed = 1;
     for (QProcess *p : {&a, &b}) {
@@ -59,7 +79,7 @@ void TestTwoPrograms::dropsAndStateCommandsKeepEveryPlaceDistinct()
         QDir().mkpath(session + QStringLiteral("/run"));
         QFile::setPermissions(session + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         p->setProcessEnvironment(env);
-        p->start(client, {db.path(), QString::fromLatin1(commands), QString::number(seed++)});
+        p->start(client, {target, QString::fromLatin1(commands), QString::number(seed++)});
     }
     for (QProcess *p : {&a, &b}) {
         QVERIFY2(p->waitForFinished(300000), "a program hung");

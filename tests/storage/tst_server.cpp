@@ -1,0 +1,227 @@
+// The program on a database that a Firebird server holds: opening it through
+// servidor.conf, creating it with orbilane-createdb, and what a person sees
+// when the server is down, refuses the account, or goes away and returns.
+#include "storage/apperror.h"
+#include "storage/fbquery.h"
+#include "storage/fbtransaction.h"
+#include "storage/ufDataModule.h"
+#include "tests/support/programfolder.h"
+#include "tests/support/testserver.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+QVariant scalar(FbConnection &connection, const QString &sql)
+{
+    FbQuery q(connection);
+    q.setSql(sql);
+    q.open();
+    return q.rows().value(0).value(0);
+}
+
+struct ToolRun
+{
+    int exitCode;
+    QString error;
+};
+
+ToolRun createdb(const QStringList &args)
+{
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orbilane-createdb"), args);
+    tool.waitForFinished(60000);
+    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardError())};
+}
+
+// A folder laid out like an installation that names the server's database.
+struct ProgramOnServer
+{
+    QTemporaryDir dir;
+    bool ready = false;
+    ProgramOnServer(const TestServer &server, const QString &name, const QString &extraLines = QString())
+    {
+        ready = programfolder::copyEngineRoot(dir.path()) && server.writeConfig(dir.path(), name, extraLines);
+    }
+    QString config() const { return dir.filePath(QStringLiteral("servidor.conf")); }
+};
+
+} // namespace
+
+class TestServerDatabase : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void createdAndOpenedThroughTheConfiguration();
+    void failuresToOpenAreExplainedWithoutThePassword_data();
+    void failuresToOpenAreExplainedWithoutThePassword();
+    void silentServerFailsWithinTheConnectTimeout();
+    void serverThatGoesAwayAndReturns();
+
+private:
+    TestServer m_server;
+};
+
+void TestServerDatabase::initTestCase()
+{
+    QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+}
+
+void TestServerDatabase::createdAndOpenedThroughTheConfiguration()
+{
+    ProgramOnServer program(m_server, QStringLiteral("CRIADO.FDB"));
+    QVERIFY(program.ready);
+    const ToolRun made = createdb({QStringLiteral("--servidor"), program.config()});
+    QVERIFY2(made.exitCode == 0, qPrintable(made.error));
+
+    TDM dm;
+    dm.DataModuleCreate(program.dir.path());
+    QVERIFY(dm.FDConn.isOpen());
+    QCOMPARE(dm.FDConn.settings().database, m_server.database(QStringLiteral("CRIADO.FDB")));
+    QVERIFY(!QFileInfo::exists(program.dir.filePath(QStringLiteral("Banco"))));
+    QCOMPARE(dm.GenID(QStringLiteral("CADERNO")), 1.0);
+    // WIN1252 on the wire as in the file.
+    FbQuery insert(dm.FDConn);
+    insert.setSql(QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (1, :N)"));
+    insert.setParam(QStringLiteral("N"), QStringLiteral("Ação “já” – 5 €"));
+    insert.execSql();
+    QCOMPARE(scalar(dm.FDConn, QStringLiteral("SELECT NAME FROM CADERNO")).toString(),
+             QStringLiteral("Ação “já” – 5 €"));
+
+    // A second run must not replace what the first made.
+    const ToolRun again = createdb({QStringLiteral("--servidor"), program.config()});
+    QCOMPARE(again.exitCode, 1);
+    QVERIFY2(again.error.contains(QStringLiteral("Não foi possível criar o banco de dados")), qPrintable(again.error));
+    QCOMPARE(scalar(dm.FDConn, QStringLiteral("SELECT COUNT(*) FROM CADERNO")).toInt(), 1);
+}
+
+void TestServerDatabase::failuresToOpenAreExplainedWithoutThePassword_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("wrong password") << "senha" << "recusou o usuário ou a senha";
+    QTest::newRow("nobody listening") << "porta" << "O servidor do banco de dados não respondeu";
+    QTest::newRow("no such database") << "caminho" << "Não foi possível abrir o banco de dados";
+}
+
+void TestServerDatabase::failuresToOpenAreExplainedWithoutThePassword()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, sentence);
+    ProgramOnServer program(m_server, QStringLiteral("ABRIR.FDB"));
+    QVERIFY(program.ready);
+    if (!QFileInfo::exists(m_server.database(QStringLiteral("ABRIR.FDB")).section(QLatin1Char(':'), 1)))
+        QCOMPARE(createdb({QStringLiteral("--servidor"), program.config()}).exitCode, 0);
+
+    QFile file(program.config());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    if (change == QLatin1String("senha"))
+        text.replace(TestServer::password(), QStringLiteral("Outra senha secreta"));
+    else if (change == QLatin1String("porta"))
+        text.replace(QStringLiteral("/%1:").arg(m_server.port()), QStringLiteral("/1:"));
+    else
+        text.replace(QStringLiteral("ABRIR.FDB"), QStringLiteral("NENHUM.FDB"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+
+    TDM dm;
+    try {
+        dm.DataModuleCreate(program.dir.path());
+        QFAIL("the database was opened");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().contains(sentence), qPrintable(e.message()));
+        QVERIFY2(!e.message().contains(QStringLiteral("secreta")), qPrintable(e.message()));
+        QVERIFY2(!e.message().contains(TestServer::password()), qPrintable(e.message()));
+        // The engine's own words follow the sentence.
+        QVERIFY2(e.message().contains(QStringLiteral("\n\n")), qPrintable(e.message()));
+    }
+    QVERIFY(!dm.FDConn.isOpen());
+}
+
+void TestServerDatabase::silentServerFailsWithinTheConnectTimeout()
+{
+    // Something accepts the connection and never answers, as a hung server would.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(::bind(silent, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+    QVERIFY(::listen(silent, 4) == 0);
+    QVERIFY(::getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+    const auto closeSilent = qScopeGuard([silent] { ::close(silent); });
+    QTemporaryDir dir;
+    QVERIFY(programfolder::copyEngineRoot(dir.path()));
+    QFile conf(dir.filePath(QStringLiteral("servidor.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write(QStringLiteral("banco = 127.0.0.1/%1:/x/DATA.FDB\nusuario = u\nsenha = p\ntempo_conexao = 2\n")
+                   .arg(ntohs(address.sin_port))
+                   .toUtf8());
+    conf.close();
+    QVERIFY(conf.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+
+    TDM dm;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        dm.DataModuleCreate(dir.path());
+        QFAIL("a silent server was taken for a database");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("não respondeu")), qPrintable(e.message()));
+    }
+    QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestServerDatabase::serverThatGoesAwayAndReturns()
+{
+    ProgramOnServer program(m_server, QStringLiteral("QUEDA.FDB"));
+    QVERIFY(program.ready);
+    QCOMPARE(createdb({QStringLiteral("--servidor"), program.config()}).exitCode, 0);
+    TDM dm;
+    dm.DataModuleCreate(program.dir.path());
+    FbQuery insert(dm.FDConn);
+    insert.setSql(QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (gen_id(GEN_ID_CADERNO, 1), 'gravado')"));
+    insert.execSql();
+
+    {
+        // A transaction open when the server dies is released without harm.
+        FbTransaction open(dm.FDConn);
+        m_server.stop();
+        FbQuery q(dm.FDConn);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM CADERNO"));
+        try {
+            q.open();
+            QFAIL("a query ran on a server that is gone");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("A conexão com o servidor do banco de dados foi perdida")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(!dm.FDConn.isOpen());
+    }
+
+    // While it is down, each command says so again, quickly.
+    try {
+        insert.execSql();
+        QFAIL("a statement ran on a server that is down");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("não respondeu")), qPrintable(e.message()));
+    }
+
+    QVERIFY2(m_server.start(), qPrintable(m_server.error()));
+    insert.execSql(); // the next command works again
+    QCOMPARE(scalar(dm.FDConn, QStringLiteral("SELECT COUNT(*) FROM CADERNO")).toInt(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestServerDatabase)
+#include "tst_server.moc"
