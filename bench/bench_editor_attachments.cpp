@@ -101,22 +101,6 @@ QByteArray hashOf(const QString &path)
     return hash.result();
 }
 
-// Text-like content with some noise: compresses about 3 to 1, as documents do.
-void writeBigFile(const QString &path, qint64 size)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    Random random;
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
-    for (qint64 written = 0; written < size;) {
-        for (qsizetype i = 0; i < chunk.size(); ++i)
-            chunk[i] = char(random.below(4) == 0 ? random.below(256) : 'a' + random.below(16));
-        const qint64 n = std::min<qint64>(chunk.size(), size - written);
-        f.write(chunk.constData(), n);
-        written += n;
-    }
-}
-
 void record(benchmark::State &state, const std::string &name, double ms)
 {
     g_samples[name].push_back(ms);

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEvent>
 #include <QObject>
 #include <QString>
@@ -194,5 +195,21 @@ public:
     }
     std::map<QObject *, long> counts;
 };
+
+// Text-like content with some noise: compresses about 3 to 1, as documents do.
+inline void writeBigFile(const QString &path, qint64 size)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    Random random;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (qint64 written = 0; written < size;) {
+        for (qsizetype i = 0; i < chunk.size(); ++i)
+            chunk[i] = char(random.below(4) == 0 ? random.below(256) : 'a' + random.below(16));
+        const qint64 n = std::min<qint64>(chunk.size(), size - written);
+        f.write(chunk.constData(), n);
+        written += n;
+    }
+}
 
 } // namespace bench

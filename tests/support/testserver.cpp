@@ -120,7 +120,7 @@ bool TestServer::prepare()
     QFile(dir.filePath(QStringLiteral("root/databases.conf"))).open(QIODevice::WriteOnly);
     const QString security = dir.filePath(QStringLiteral("security.fdb"));
     return runIsql(QStringLiteral("CREATE DATABASE '%1' USER SYSDBA;\nCREATE USER %2 PASSWORD '%3' USING PLUGIN Srp;\n"
-                                  "COMMIT;\n")
+                                  "GRANT CREATE DATABASE TO USER %2;\nCOMMIT;\n")
                        .arg(security, user(), QString(password()).replace(QLatin1Char('\''), QStringLiteral("''")))
                        .toUtf8());
 }

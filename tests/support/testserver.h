@@ -8,8 +8,9 @@
 
 // A Firebird server of the test's own: Debian's server binary, started on a
 // free TCP port of the loopback with a root folder and a security database
-// of its own (one account, SYSDBA, with a password of its own), and stopped
-// at the end. Databases it serves live in its temporary folder.
+// of its own, and stopped at the end. Its one account is an ordinary one
+// that may create databases, as an office's server would give the program;
+// it owns what it creates. Databases it serves live in its temporary folder.
 class TestServer
 {
 public:
@@ -26,7 +27,7 @@ public:
     QString error() const { return m_error; }
 
     int port() const { return m_port; }
-    static QString user() { return QStringLiteral("SYSDBA"); }
+    static QString user() { return QStringLiteral("ORBILANE"); }
     static QString password() { return QStringLiteral("Senha#do'Servidor 1"); }
 
     // host/port:path of a database in the server's folder.
