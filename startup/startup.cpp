@@ -10,6 +10,8 @@
 #include "storage/apperror.h"
 #include "storage/ufDataModule.h"
 
+#include <QIcon>
+
 #include <memory>
 
 QString openDataModule(TDM &dm, const QString &executableDir)
@@ -33,6 +35,9 @@ int runOrbilane(int argc, char **argv)
     ErrorReportingApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Orbilane"));
     app.setApplicationVersion(QStringLiteral(ORBILANE_VERSION));
+    // Every window's icon, and the menu entry the desktop matches the windows to.
+    app.setWindowIcon(QIcon(QStringLiteral(":/startup/orbilane.svg")));
+    app.setDesktopFileName(QStringLiteral("orbilane"));
 
     // The splash's second is not wasted: once it is on screen, the look is set
     // up, the data module opens the database and the main window is built (its

@@ -1,5 +1,6 @@
 #include "storage/fbconnection.h"
 
+#include "storage/apperror.h"
 #include "storage/fbclient.h"
 
 #include <QFile>
@@ -13,8 +14,11 @@ FbConnection::~FbConnection()
 
 void FbConnection::open()
 {
-    if (!m_attachment)
-        attach(false);
+    if (m_attachment)
+        return;
+    if (!m_refusal.isEmpty())
+        throw AppError(m_refusal);
+    attach(false);
 }
 
 void FbConnection::create(int pageSize, const QString &defaultCharacterSet)

@@ -41,6 +41,9 @@ public:
     const Settings &settings() const { return m_settings; }
 
     void open();
+    // Every later open() fails with this message instead of trying: the
+    // settings themselves could not be made (a configuration that is wrong).
+    void refuseWith(const QString &message) { m_refusal = message; }
     // Creates the database the settings name, empty, and stays attached to
     // it. The engine refuses when it exists; nothing is overwritten.
     void create(int pageSize, const QString &defaultCharacterSet);
@@ -71,5 +74,6 @@ private:
     void attach(bool create, int pageSize = 0, const QString &defaultCharacterSet = QString());
 
     Settings m_settings;
+    QString m_refusal;
     Firebird::IAttachment *m_attachment = nullptr;
 };

@@ -25,7 +25,19 @@ QString TDM::databasePathBeside(const QString &executableDir)
 
 void TDM::DataModuleCreate(const QString &executableDir)
 {
-    const QString exeDir = executableDir.isEmpty() ? QCoreApplication::applicationDirPath() : executableDir;
+    try {
+        configureConnection(executableDir.isEmpty() ? QCoreApplication::applicationDirPath() : executableDir);
+    } catch (const AppError &e) {
+        // Nothing to connect to until the program is set up right: every
+        // statement says why, instead of trying a connection that cannot be.
+        FDConn.refuseWith(e.message());
+        throw;
+    }
+    FDConn.open();
+}
+
+void TDM::configureConnection(const QString &exeDir)
+{
     fbclient::useRootBesideExecutable(exeDir);
     fbclient::cacheLocalTimeZone();
     FbConnection::Settings &settings = FDConn.settings();
@@ -45,7 +57,6 @@ void TDM::DataModuleCreate(const QString &executableDir)
         settings.userName = QStringLiteral("sysdba");
         settings.password = QStringLiteral("plovertin");
     }
-    FDConn.open();
 }
 
 double TDM::GenID(const QString &ATabela)

@@ -42,6 +42,9 @@ public:
     QString Cripto(const QString &text, quint16 key);
 
     FbConnection FDConn;
+
+private:
+    void configureConnection(const QString &exeDir);
 };
 
 // The one data module, from start-up to the end of the program.

@@ -65,7 +65,21 @@ private slots:
     void splashRenderedAtDoubleRatioFillsWithThePicture();
     void splashFillsItsWindowAtDesktopScale200();
     void missingDatabaseIsReportedAndStartUpGoesOn();
+    void programIconIsDrawn();
 };
+
+// The windows' icon is an SVG: without the resource or the SVG plugin the
+// windows and the task bar would show a blank square.
+void TestStartup::programIconIsDrawn()
+{
+    const QImage icon = QIcon(QStringLiteral(":/startup/orbilane.svg")).pixmap(48, 48).toImage();
+    QVERIFY(!icon.isNull());
+    int opaque = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            opaque += qAlpha(icon.pixel(x, y)) > 0;
+    QVERIFY2(opaque > icon.width() * icon.height() / 4, qPrintable(QString::number(opaque)));
+}
 
 void TestStartup::splashShowsItsPictureForOneSecond()
 {

@@ -64,6 +64,8 @@ private slots:
     void failuresToOpenAreExplainedWithoutThePassword_data();
     void failuresToOpenAreExplainedWithoutThePassword();
     void silentServerFailsWithinTheConnectTimeout();
+    void wrongConfigurationIsWhatEveryStatementReports();
+    void missingFileIsNeverHandedToALocalServer();
     void serverThatGoesAwayAndReturns();
 
 private:
@@ -181,6 +183,57 @@ void TestServerDatabase::silentServerFailsWithinTheConnectTimeout()
         QVERIFY2(e.message().contains(QStringLiteral("não respondeu")), qPrintable(e.message()));
     }
     QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestServerDatabase::wrongConfigurationIsWhatEveryStatementReports()
+{
+    QTemporaryDir dir;
+    QVERIFY(programfolder::copyEngineRoot(dir.path()));
+    QFile conf(dir.filePath(QStringLiteral("servidor.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("banco = h:/x\nusuario = u\nsenha = p\nservidor = outro\n");
+    conf.close();
+    QVERIFY(conf.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+
+    TDM dm;
+    QString atStart;
+    try {
+        dm.DataModuleCreate(dir.path());
+        QFAIL("a wrong configuration was used");
+    } catch (const AppError &e) {
+        atStart = e.message();
+    }
+    QVERIFY2(atStart.contains(conf.fileName()) && atStart.contains(QStringLiteral("na linha 4")), qPrintable(atStart));
+    FbQuery q(dm.FDConn);
+    q.setSql(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+    try {
+        q.open();
+        QFAIL("a statement ran without a configuration");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), atStart);
+    }
+}
+
+void TestServerDatabase::missingFileIsNeverHandedToALocalServer()
+{
+    // Where the client library would look for a server of this machine.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    const auto closeListener = qScopeGuard([listener] { ::close(listener); });
+    const int yes = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(3050);
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(listener, 4) != 0)
+        QSKIP("port 3050 is taken on this machine");
+
+    QTemporaryDir dir;
+    QVERIFY(programfolder::copyEngineRoot(dir.path()));
+    TDM dm;
+    QVERIFY_THROWS_EXCEPTION(AppError, dm.DataModuleCreate(dir.path()));
+    // A server opening the file in its own mode would lock every program out of it.
+    QCOMPARE(::accept(listener, nullptr, nullptr), -1);
 }
 
 void TestServerDatabase::serverThatGoesAwayAndReturns()
