@@ -33,12 +33,17 @@ passed=$((passed + tp)); failed=$((failed + tf))
 if ((ctest_rc != 0 && tf == 0)); then failed=$((failed + (crashed > 0 ? crashed : 1))); fi
 grep -E '^[0-9]+/[0-9]+ Test|tests passed|FAIL!' "$log/ctest.log"
 
-# Extra runs: fuzzing and benchmark smoke runs, each counted as one check.
+# Extra runs: fuzzing and benchmark smoke runs, each counted as one check
+# (one that exits 77 was skipped, and is not counted).
 for extra in "$root"/scripts/extra-checks/*.sh; do
   [[ -e "$extra" ]] || continue
   name=$(basename "$extra" .sh)
-  if bash "$extra" "$build" >"$log/$name.log" 2>&1; then
+  rc=0
+  bash "$extra" "$build" >"$log/$name.log" 2>&1 || rc=$?
+  if ((rc == 0)); then
     echo "check $name: passed"; passed=$((passed + 1))
+  elif ((rc == 77)); then
+    echo "check $name: skipped ($(tail -1 "$log/$name.log"))"
   else
     echo "check $name: FAILED (see $log/$name.log)"; tail -20 "$log/$name.log"; failed=$((failed + 1))
   fi

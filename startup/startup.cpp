@@ -12,6 +12,7 @@
 
 #include <QIcon>
 
+#include <cstdio>
 #include <memory>
 
 QString openDataModule(TDM &dm, const QString &executableDir)
@@ -66,8 +67,12 @@ int runOrbilane(int argc, char **argv)
         StartupProbe::splashClosed(splash.shownMilliseconds());
     }
     prepare(); // in case the splash closed before its work ran
-    if (!openError.isEmpty())
+    if (!openError.isEmpty()) {
+        // Also for the session's log, where an administrator looks when a
+        // program started from the menu did not come up for someone.
+        std::fprintf(stderr, "Orbilane: %s\n", qUtf8Printable(openError));
         ErrorReportingApplication::reportError(openError);
+    }
 
     StartupProbe::watch(main.get());
     main->showMaximized();

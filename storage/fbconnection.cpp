@@ -1,6 +1,7 @@
 #include "storage/fbconnection.h"
 
 #include "storage/apperror.h"
+#include "storage/connectionsockets.h"
 #include "storage/fbclient.h"
 
 #include <QFile>
@@ -47,6 +48,7 @@ void FbConnection::attach(bool create, int pageSize, const QString &defaultChara
         }
         provider = fbclient::master()->getDispatcher();
         const QByteArray path = QFile::encodeName(m_settings.database);
+        const std::set<int> socketsBefore = connectionsockets::tcpSockets();
         m_attachment = create ? provider->createDatabase(&status, path.constData(), dpb->getBufferLength(&status),
                                                          dpb->getBuffer(&status))
                               : provider->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status),
@@ -54,6 +56,7 @@ void FbConnection::attach(bool create, int pageSize, const QString &defaultChara
         provider->release();
         dpb->dispose();
         status.dispose();
+        connectionsockets::limitNew(socketsBefore, m_settings.connectTimeoutSeconds);
     } catch (const FbException &e) {
         if (provider)
             provider->release();

@@ -67,6 +67,7 @@ private slots:
     void wrongConfigurationIsWhatEveryStatementReports();
     void missingFileIsNeverHandedToALocalServer();
     void serverThatGoesAwayAndReturns();
+    void vanishedServerMachineFailsWithinTheTimeout();
 
 private:
     TestServer m_server;
@@ -273,6 +274,41 @@ void TestServerDatabase::serverThatGoesAwayAndReturns()
 
     QVERIFY2(m_server.start(), qPrintable(m_server.error()));
     insert.execSql(); // the next command works again
+    QCOMPARE(scalar(dm.FDConn, QStringLiteral("SELECT COUNT(*) FROM CADERNO")).toInt(), 2);
+}
+
+// The server's machine switched off or cut from the network: nothing answers,
+// nothing refuses. Simulated by taking the loopback down, which is only done
+// inside a network namespace of the test's own (tests/storage/in-own-network.sh).
+void TestServerDatabase::vanishedServerMachineFailsWithinTheTimeout()
+{
+    if (qEnvironmentVariableIntValue("ORBILANE_PRIVATE_NETWORK") != 1)
+        QSKIP("needs a network namespace of its own (run through in-own-network.sh)");
+    ProgramOnServer program(m_server, QStringLiteral("SUMIU.FDB"), QStringLiteral("tempo_conexao = 3\n"));
+    QVERIFY(program.ready);
+    QCOMPARE(createdb({QStringLiteral("--servidor"), program.config()}).exitCode, 0);
+    TDM dm;
+    dm.DataModuleCreate(program.dir.path());
+    FbQuery insert(dm.FDConn);
+    insert.setSql(QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (gen_id(GEN_ID_CADERNO, 1), 'antes')"));
+    insert.execSql();
+
+    QCOMPARE(QProcess::execute(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"),
+                                                       QStringLiteral("lo"), QStringLiteral("down")}), 0);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        insert.execSql();
+        QFAIL("a statement ran on a server that cannot be reached");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("perdida")), qPrintable(e.message()));
+    }
+    const qint64 waited = clock.elapsed();
+    QCOMPARE(QProcess::execute(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"),
+                                                       QStringLiteral("lo"), QStringLiteral("up")}), 0);
+    QVERIFY2(waited < 10000, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
+
+    insert.execSql(); // back on the network: the next command works
     QCOMPARE(scalar(dm.FDConn, QStringLiteral("SELECT COUNT(*) FROM CADERNO")).toInt(), 2);
 }
 

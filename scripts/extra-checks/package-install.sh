@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Installs the package made from this build with apt, as an office's
+# administrator would, and tries it: the group, the database folder and the
+# empty database; the program from the menu entry's command for two accounts
+# of the group at the same time on the one database (the first holds it open
+# at the sign-in, the second starts all the way to its main window); an
+# account outside the group told which group it needs; removal keeping the
+# database. It changes the machine (a package, a group, three accounts made
+# and removed again), so it runs only with ORBILANE_INSTALL_TEST=1, as on the
+# CI machine, and is skipped (exit 77) otherwise.
+# Usage: package-install.sh BUILD_DIR
+set -euo pipefail
+build="${1:?usage: $0 BUILD_DIR}"
+if [[ "${ORBILANE_INSTALL_TEST:-}" != 1 ]]; then
+  echo "skipped: it installs the package on this machine; set ORBILANE_INSTALL_TEST=1 on a machine to spare"
+  exit 77
+fi
+SUDO=""
+[[ $(id -u) -ne 0 ]] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+
+out="$(mktemp -d)"
+chmod 755 "$out"
+members=(orbilane-teste1 orbilane-teste2)
+outsider=orbilane-fora
+cleanup() {
+  for u in "${members[@]}" "$outsider"; do
+    $SUDO pkill -u "$u" 2>/dev/null || true
+    $SUDO userdel "$u" 2>/dev/null || true
+  done
+  $SUDO rm -rf "$out"
+}
+trap cleanup EXIT
+
+(cd "$build" && cpack -G DEB -B "$out" >/dev/null)
+deb=("$out"/orbilane_*_amd64.deb)
+$SUDO apt-get install -y "${deb[0]}"
+
+fail() { echo "FAILED: $*"; exit 1; }
+[[ "$(stat -c '%U:%G %a' /opt/orbilane/Banco)" == "root:orbilane 2770" ]] || fail "Banco is $(stat -c '%U:%G %a' /opt/orbilane/Banco)"
+[[ "$(stat -c '%G %a' /opt/orbilane/Banco/DATA.FDB)" == "orbilane 660" ]] || fail "DATA.FDB is $(stat -c '%G %a' /opt/orbilane/Banco/DATA.FDB)"
+command=$(sed -n 's/^Exec=//p' /usr/share/applications/orbilane.desktop)
+[[ -x "$command" ]] || fail "the menu entry runs \"$command\""
+
+for u in "${members[@]}"; do $SUDO useradd -M -N -g users -G orbilane -s /bin/sh "$u"; done
+$SUDO useradd -M -N -g users -s /bin/sh "$outsider"
+# Each account's own home and private runtime folder (the one-copy-per-session lock lives there).
+run_as() {
+  local user="$1"; shift
+  local home="$out/home-$user"
+  $SUDO mkdir -p "$home/run"
+  $SUDO chown -R "$user" "$home"
+  $SUDO chmod 700 "$home" "$home/run"
+  $SUDO runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/run" \
+    QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 "$@"
+}
+
+# The first person's program opens the database and waits at the sign-in.
+run_as "${members[0]}" "$command" >"$out/first.log" 2>&1 &
+holding=""
+for _ in $(seq 100); do
+  pid=$(pgrep -u "${members[0]}" -x orbilane || true)
+  if [[ -n "$pid" ]] && $SUDO ls -l "/proc/$pid/fd" 2>/dev/null | grep -q '/opt/orbilane/Banco/DATA.FDB'; then
+    holding="$pid"; break
+  fi
+  sleep 0.2
+done
+[[ -n "$holding" ]] || { cat "$out/first.log"; fail "the first account's program never opened the database"; }
+
+# The second person's program, meanwhile, starts all the way to its main window.
+second=$(timeout 60 run_as "${members[1]}" env ORBILANE_STARTUP_PROBE=1 "$command" 2>&1) \
+  || { echo "$second"; fail "the second account's program did not come up"; }
+grep -q '^startup_ms ' <<<"$second" || { echo "$second"; fail "the second account's program did not reach its main window"; }
+kill -0 "$holding" 2>/dev/null || fail "the first account's program ended while the second started"
+echo "two accounts of the group: both programs on the database at once"
+
+# Someone outside the group is told which group to join (the error box then waits).
+outside=$(timeout 20 run_as "$outsider" "$command" 2>&1 || true)
+grep -q 'grupo "orbilane"' <<<"$outside" || { echo "$outside"; fail "the account outside the group was not told to join \"orbilane\""; }
+echo "account outside the group: $(grep -m1 '^Orbilane:' <<<"$outside")"
+
+$SUDO pkill -u "${members[0]}" -x orbilane || true
+$SUDO apt-get remove -y orbilane
+[[ -s /opt/orbilane/Banco/DATA.FDB ]] || fail "removing the package took the database"
+echo "removed: the database stays"
