@@ -94,4 +94,16 @@ void useFor(const QString &databasePath)
     ::setenv("FIREBIRD_LOCK", lock.constData(), 1);
 }
 
+void requireAccess(const QString &databasePath)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(databasePath).absolutePath());
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0 || ::access(folder.constData(), X_OK) == 0)
+        return; // no folder: the engine names the missing file
+    refuse(QStringLiteral("sua conta não tem permissão para entrar na pasta \"%1\", onde fica o banco de dados. "
+                          "Peça ao administrador que inclua sua conta no grupo \"%2\"; depois, saia da sessão e "
+                          "entre de novo.")
+               .arg(QFile::decodeName(folder), groupName(st.st_gid)));
+}
+
 } // namespace lockfolder

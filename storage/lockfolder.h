@@ -18,4 +18,8 @@ QString pathFor(const QString &databasePath);
 // write the folder (or may not create it).
 void useFor(const QString &databasePath);
 
+// Throws AppError naming the folder's group when the database's folder exists
+// but the person may not enter it (an account outside the group).
+void requireAccess(const QString &databasePath);
+
 } // namespace lockfolder

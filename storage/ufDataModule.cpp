@@ -50,6 +50,7 @@ void TDM::configureConnection(const QString &exeDir)
         settings.connectTimeoutSeconds = server->connectTimeoutSeconds;
     } else {
         settings.database = databasePathBeside(exeDir);
+        lockfolder::requireAccess(settings.database);
         // A missing database is reported by the engine itself, and nothing is
         // made beside it.
         if (QFileInfo::exists(settings.database))

@@ -68,14 +68,14 @@ done
 [[ -n "$holding" ]] || { cat "$out/first.log"; fail "the first account's program never opened the database"; }
 
 # The second person's program, meanwhile, starts all the way to its main window.
-second=$(timeout 60 run_as "${members[1]}" env ORBILANE_STARTUP_PROBE=1 "$command" 2>&1) \
+second=$(run_as "${members[1]}" timeout 60 env ORBILANE_STARTUP_PROBE=1 "$command" 2>&1) \
   || { echo "$second"; fail "the second account's program did not come up"; }
 grep -q '^startup_ms ' <<<"$second" || { echo "$second"; fail "the second account's program did not reach its main window"; }
 kill -0 "$holding" 2>/dev/null || fail "the first account's program ended while the second started"
 echo "two accounts of the group: both programs on the database at once"
 
 # Someone outside the group is told which group to join (the error box then waits).
-outside=$(timeout 20 run_as "$outsider" "$command" 2>&1 || true)
+outside=$(run_as "$outsider" timeout 20 "$command" 2>&1 || true)
 grep -q 'grupo "orbilane"' <<<"$outside" || { echo "$outside"; fail "the account outside the group was not told to join \"orbilane\""; }
 echo "account outside the group: $(grep -m1 '^Orbilane:' <<<"$outside")"
 

@@ -45,7 +45,7 @@ private:
     void layOut(Layout &l, mode_t bancoMode = 02770);
     std::unique_ptr<QProcess> startAs(const QString &user, const QString &umask, const Layout &l, const QString &name);
 
-    QString m_group, m_first, m_second;
+    QString m_group, m_first, m_second, m_outsider;
     gid_t m_gid = 0;
 };
 
@@ -60,12 +60,15 @@ void TestSharing::initTestCase()
     m_group = tag;
     m_first = tag + QStringLiteral("a");
     m_second = tag + QStringLiteral("b");
+    m_outsider = tag + QStringLiteral("c");
     QVERIFY(run(QStringLiteral("/usr/sbin/groupadd"), {QStringLiteral("--system"), m_group}));
-    for (const QString &user : {m_first, m_second})
-        QVERIFY(run(QStringLiteral("/usr/sbin/useradd"),
-                    {QStringLiteral("--system"), QStringLiteral("--no-create-home"), QStringLiteral("--user-group"),
-                     QStringLiteral("--groups"), m_group, QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
-                     user}));
+    for (const QString &user : {m_first, m_second, m_outsider}) {
+        QStringList args{QStringLiteral("--system"), QStringLiteral("--no-create-home"), QStringLiteral("--user-group"),
+                         QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"), user};
+        if (user != m_outsider)
+            args << QStringLiteral("--groups") << m_group;
+        QVERIFY(run(QStringLiteral("/usr/sbin/useradd"), args));
+    }
     const group *g = getgrnam(m_group.toLocal8Bit().constData());
     QVERIFY(g);
     m_gid = g->gr_gid;
@@ -73,7 +76,7 @@ void TestSharing::initTestCase()
 
 void TestSharing::cleanupTestCase()
 {
-    for (const QString &user : {m_first, m_second}) {
+    for (const QString &user : {m_first, m_second, m_outsider}) {
         if (!user.isEmpty())
             run(QStringLiteral("/usr/sbin/userdel"), {user});
     }
@@ -166,29 +169,34 @@ void TestSharing::groupMembersShareOneDatabase()
 void TestSharing::whoMayNotWriteTheLockFolderIsToldAndNothingIsCreated_data()
 {
     QTest::addColumn<bool>("lockOfAnotherGroup");
+    QTest::addColumn<bool>("outsider");
     QTest::addColumn<QString>("said");
-    QTest::newRow("lock folder another account made for itself") << true << "não tem permissão de escrita";
-    QTest::newRow("no lock folder, and no right to make one") << false << "não existe";
+    QTest::newRow("lock folder another account made for itself") << true << false << "não tem permissão de escrita";
+    QTest::newRow("no lock folder, and no right to make one") << false << false << "não existe";
+    QTest::newRow("an account outside the group") << false << true << "não tem permissão para entrar na pasta";
 }
 
 void TestSharing::whoMayNotWriteTheLockFolderIsToldAndNothingIsCreated()
 {
     QFETCH(bool, lockOfAnotherGroup);
+    QFETCH(bool, outsider);
     QFETCH(QString, said);
     Layout l;
-    layOut(l, lockOfAnotherGroup ? 02770 : 02750);
+    layOut(l, lockOfAnotherGroup || outsider ? 02770 : 02750);
     if (lockOfAnotherGroup) {
         QVERIFY(QDir().mkdir(l.lock));
         QCOMPARE(::chmod(QFile::encodeName(l.lock).constData(), 0700), 0);
     }
     const QStringList before = QDir(l.banco).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
-    auto p = startAs(m_first, QStringLiteral("022"), l, m_first);
+    const QString user = outsider ? m_outsider : m_first;
+    auto p = startAs(user, QStringLiteral("022"), l, user);
     QVERIFY(p->waitForFinished(30000));
     QCOMPARE(p->exitCode(), 1);
     const QString message = QString::fromUtf8(p->readAllStandardError());
     QVERIFY2(message.startsWith(QStringLiteral("O banco de dados não foi aberto")), qPrintable(message));
-    QVERIFY2(message.contains(said) && message.contains(l.lock), qPrintable(message));
+    QVERIFY2(message.contains(said) && message.contains(outsider ? l.banco : l.lock), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("grupo \"%1\"").arg(m_group)), qPrintable(message));
     QCOMPARE(QDir(l.banco).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     if (lockOfAnotherGroup)
         QVERIFY(QDir(l.lock).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
