@@ -54,6 +54,27 @@ void create(const QByteArray &lock, const QByteArray &parent, gid_t group)
         ::rmdir(temporary.constData()); // another program made it first: use theirs
 }
 
+// The engine run as root (an administrator's gbak or isql, say) hands the
+// files it makes here to the account "firebird" where that exists, and then
+// nobody of the group may open them: the engine's own message would only say
+// "Permission denied".
+void refuseFilesOfOthers(const QString &lockPath, const QString &group)
+{
+    const QDir dir(lockPath);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray file = QFile::encodeName(dir.filePath(name));
+        if (::access(file.constData(), R_OK | W_OK) == 0)
+            continue;
+        struct stat st;
+        const QString owner = ::stat(file.constData(), &st) == 0 ? groupName(st.st_gid) : QString();
+        refuse(QStringLiteral("o arquivo de travas \"%1\" pertence ao grupo \"%2\", e sua conta não pode usá-lo. "
+                              "Ele foi criado por uma ferramenta do Firebird executada como root. Peça ao "
+                              "administrador que, com o programa fechado em todas as sessões, execute "
+                              "\"chgrp -R %3 %4\" e \"chmod 660 %4/*\".")
+                   .arg(QFile::decodeName(file), owner, group, lockPath));
+    }
+}
+
 } // namespace
 
 QString pathFor(const QString &databasePath)
@@ -91,6 +112,7 @@ void useFor(const QString &databasePath)
                               "do banco de dados compartilham. Peça ao administrador que inclua sua conta no grupo "
                               "\"%2\" e dê a esse grupo permissão de escrita na pasta.")
                    .arg(lockPath, groupName(st.st_gid)));
+    refuseFilesOfOthers(lockPath, groupName(st.st_gid));
     ::setenv("FIREBIRD_LOCK", lock.constData(), 1);
 }
 

@@ -170,19 +170,34 @@ void TestSharing::whoMayNotWriteTheLockFolderIsToldAndNothingIsCreated_data()
 {
     QTest::addColumn<bool>("lockOfAnotherGroup");
     QTest::addColumn<bool>("outsider");
+    QTest::addColumn<bool>("rootsLockFile");
     QTest::addColumn<QString>("said");
-    QTest::newRow("lock folder another account made for itself") << true << false << "não tem permissão de escrita";
-    QTest::newRow("no lock folder, and no right to make one") << false << false << "não existe";
-    QTest::newRow("an account outside the group") << false << true << "não tem permissão para entrar na pasta";
+    QTest::newRow("lock folder another account made for itself")
+        << true << false << false << "não tem permissão de escrita";
+    QTest::newRow("no lock folder, and no right to make one") << false << false << false << "não existe";
+    QTest::newRow("an account outside the group") << false << true << false << "não tem permissão para entrar na pasta";
+    QTest::newRow("a lock file the engine made as root") << false << false << true << "fb_init";
 }
 
 void TestSharing::whoMayNotWriteTheLockFolderIsToldAndNothingIsCreated()
 {
     QFETCH(bool, lockOfAnotherGroup);
     QFETCH(bool, outsider);
+    QFETCH(bool, rootsLockFile);
     QFETCH(QString, said);
     Layout l;
-    layOut(l, lockOfAnotherGroup || outsider ? 02770 : 02750);
+    layOut(l, lockOfAnotherGroup || outsider || rootsLockFile ? 02770 : 02750);
+    if (rootsLockFile) {
+        // As the engine leaves it when root runs it: the folder is right, a file in it is not.
+        QVERIFY(QDir().mkdir(l.lock));
+        QCOMPARE(::chown(QFile::encodeName(l.lock).constData(), 0, m_gid), 0);
+        QCOMPARE(::chmod(QFile::encodeName(l.lock).constData(), 02770), 0);
+        QFile init(l.lock + QStringLiteral("/fb_init"));
+        QVERIFY(init.open(QIODevice::WriteOnly));
+        init.close();
+        QCOMPARE(::chown(QFile::encodeName(init.fileName()).constData(), 0, 0), 0);
+        QCOMPARE(::chmod(QFile::encodeName(init.fileName()).constData(), 0660), 0);
+    }
     if (lockOfAnotherGroup) {
         QVERIFY(QDir().mkdir(l.lock));
         QCOMPARE(::chmod(QFile::encodeName(l.lock).constData(), 0700), 0);
@@ -196,10 +211,14 @@ void TestSharing::whoMayNotWriteTheLockFolderIsToldAndNothingIsCreated()
     const QString message = QString::fromUtf8(p->readAllStandardError());
     QVERIFY2(message.startsWith(QStringLiteral("O banco de dados não foi aberto")), qPrintable(message));
     QVERIFY2(message.contains(said) && message.contains(outsider ? l.banco : l.lock), qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("grupo \"%1\"").arg(m_group)), qPrintable(message));
+    const QString naming = rootsLockFile ? QStringLiteral("chgrp -R %1 ") : QStringLiteral("grupo \"%1\"");
+    QVERIFY2(message.contains(naming.arg(m_group)), qPrintable(message));
     QCOMPARE(QDir(l.banco).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     if (lockOfAnotherGroup)
         QVERIFY(QDir(l.lock).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    if (rootsLockFile)
+        QCOMPARE(QDir(l.lock).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("fb_init")});
     FbConnection connection;
     connection.settings().database = l.database;
     FbQuery count(connection);
