@@ -23,15 +23,28 @@ out="$(mktemp -d)"
 chmod 755 "$out"
 members=(orbilane-teste1 orbilane-teste2)
 outsider=orbilane-fora
+# The installed program's processes run by an account (without procps, which a
+# fresh machine may lack).
+programs_of() {
+  local p
+  for p in /proc/[0-9]*; do
+    [[ "$($SUDO readlink "$p/exe" 2>/dev/null)" == /opt/orbilane/orbilane && "$(stat -c %U "$p")" == "$1" ]] \
+      && echo "${p#/proc/}"
+  done
+  return 0
+}
 cleanup() {
+  [[ -e "$out/servidor.conf" ]] && $SUDO mv "$out/servidor.conf" /opt/orbilane/servidor.conf
   for u in "${members[@]}" "$outsider"; do
-    $SUDO pkill -u "$u" 2>/dev/null || true
+    for pid in $(programs_of "$u"); do $SUDO kill -9 "$pid" 2>/dev/null || true; done
     $SUDO userdel "$u" 2>/dev/null || true
   done
   $SUDO rm -rf "$out"
 }
 trap cleanup EXIT
 
+# A server configuration left on this machine is set aside: the check is of the database file.
+[[ -e /opt/orbilane/servidor.conf ]] && $SUDO mv /opt/orbilane/servidor.conf "$out/servidor.conf"
 (cd "$build" && cpack -G DEB -B "$out" >/dev/null)
 deb=("$out"/orbilane_*_amd64.deb)
 $SUDO apt-get install -y "${deb[0]}"
@@ -59,7 +72,7 @@ run_as() {
 run_as "${members[0]}" "$command" >"$out/first.log" 2>&1 &
 holding=""
 for _ in $(seq 100); do
-  pid=$(pgrep -u "${members[0]}" -x orbilane || true)
+  pid=$(programs_of "${members[0]}" | head -1)
   if [[ -n "$pid" ]] && $SUDO ls -l "/proc/$pid/fd" 2>/dev/null | grep -q '/opt/orbilane/Banco/DATA.FDB'; then
     holding="$pid"; break
   fi
@@ -79,7 +92,7 @@ outside=$(run_as "$outsider" timeout 20 "$command" 2>&1 || true)
 grep -q 'grupo "orbilane"' <<<"$outside" || { echo "$outside"; fail "the account outside the group was not told to join \"orbilane\""; }
 echo "account outside the group: $(grep -m1 '^Orbilane:' <<<"$outside")"
 
-$SUDO pkill -u "${members[0]}" -x orbilane || true
+for pid in $(programs_of "${members[0]}"); do $SUDO kill "$pid"; done
 $SUDO apt-get remove -y orbilane
 [[ -s /opt/orbilane/Banco/DATA.FDB ]] || fail "removing the package took the database"
 echo "removed: the database stays"
