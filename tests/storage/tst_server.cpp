@@ -13,7 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <netinet/in.h>
+#include "tests/support/loopback.h"
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -52,6 +53,18 @@ struct ProgramOnServer
     }
     QString config() const { return dir.filePath(QStringLiteral("servidor.conf")); }
 };
+
+// The database made on the server with orbilane-createdb, opened by the data
+// module through the program folder's configuration, with one notebook stored.
+void createOpenAndStoreOne(const ProgramOnServer &program, TDM &dm)
+{
+    QVERIFY(program.ready);
+    QCOMPARE(createdb({QStringLiteral("--servidor"), program.config()}).exitCode, 0);
+    dm.DataModuleCreate(program.dir.path());
+    FbQuery insert(dm.FDConn);
+    insert.setSql(QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (gen_id(GEN_ID_CADERNO, 1), 'gravado')"));
+    insert.execSql();
+}
 
 } // namespace
 
@@ -156,9 +169,7 @@ void TestServerDatabase::silentServerFailsWithinTheConnectTimeout()
 {
     // Something accepts the connection and never answers, as a hung server would.
     const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in address = loopbackAddress();
     socklen_t length = sizeof address;
     QVERIFY(::bind(silent, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
     QVERIFY(::listen(silent, 4) == 0);
@@ -222,11 +233,8 @@ void TestServerDatabase::missingFileIsNeverHandedToALocalServer()
     const auto closeListener = qScopeGuard([listener] { ::close(listener); });
     const int yes = 1;
     ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(3050);
-    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(listener, 4) != 0)
+    const sockaddr_in address = loopbackAddress(3050);
+    if (::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 || ::listen(listener, 4) != 0)
         QSKIP("port 3050 is taken on this machine");
 
     QTemporaryDir dir;
@@ -240,13 +248,12 @@ void TestServerDatabase::missingFileIsNeverHandedToALocalServer()
 void TestServerDatabase::serverThatGoesAwayAndReturns()
 {
     ProgramOnServer program(m_server, QStringLiteral("QUEDA.FDB"));
-    QVERIFY(program.ready);
-    QCOMPARE(createdb({QStringLiteral("--servidor"), program.config()}).exitCode, 0);
     TDM dm;
-    dm.DataModuleCreate(program.dir.path());
+    createOpenAndStoreOne(program, dm);
+    if (QTest::currentTestFailed())
+        return;
     FbQuery insert(dm.FDConn);
-    insert.setSql(QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (gen_id(GEN_ID_CADERNO, 1), 'gravado')"));
-    insert.execSql();
+    insert.setSql(QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (gen_id(GEN_ID_CADERNO, 1), 'depois')"));
 
     {
         // A transaction open when the server dies is released without harm.
@@ -285,13 +292,12 @@ void TestServerDatabase::vanishedServerMachineFailsWithinTheTimeout()
     if (qEnvironmentVariableIntValue("ORBILANE_PRIVATE_NETWORK") != 1)
         QSKIP("needs a network namespace of its own (run through in-own-network.sh)");
     ProgramOnServer program(m_server, QStringLiteral("SUMIU.FDB"), QStringLiteral("tempo_conexao = 3\n"));
-    QVERIFY(program.ready);
-    QCOMPARE(createdb({QStringLiteral("--servidor"), program.config()}).exitCode, 0);
     TDM dm;
-    dm.DataModuleCreate(program.dir.path());
+    createOpenAndStoreOne(program, dm);
+    if (QTest::currentTestFailed())
+        return;
     FbQuery insert(dm.FDConn);
-    insert.setSql(QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (gen_id(GEN_ID_CADERNO, 1), 'antes')"));
-    insert.execSql();
+    insert.setSql(QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (gen_id(GEN_ID_CADERNO, 1), 'depois')"));
 
     QCOMPARE(QProcess::execute(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"),
                                                        QStringLiteral("lo"), QStringLiteral("down")}), 0);

@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QThread>
 
-#include <netinet/in.h>
+#include "tests/support/loopback.h"
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,9 +17,7 @@ const QString kServerBinary = QStringLiteral("/usr/sbin/firebird");
 int freePort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in address = loopbackAddress();
     socklen_t length = sizeof address;
     int port = 0;
     if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
@@ -31,11 +30,8 @@ int freePort()
 bool listening(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(quint16(port));
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    const sockaddr_in address = loopbackAddress(quint16(port));
+    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
     ::close(fd);
     return ok;
 }
@@ -75,13 +71,18 @@ bool TestServer::writeConfig(const QString &folder, const QString &name, const Q
     return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
 }
 
-bool TestServer::runIsql(const QByteArray &script)
+QProcessEnvironment TestServer::engineEnvironment() const
 {
-    QProcess isql;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FIREBIRD"), m_dir.filePath(QStringLiteral("root")));
     env.insert(QStringLiteral("FIREBIRD_LOCK"), m_dir.filePath(QStringLiteral("lock")));
-    isql.setProcessEnvironment(env);
+    return env;
+}
+
+bool TestServer::runIsql(const QByteArray &script)
+{
+    QProcess isql;
+    isql.setProcessEnvironment(engineEnvironment());
     isql.setProcessChannelMode(QProcess::MergedChannels);
     isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q")});
     isql.write(script);
@@ -137,10 +138,7 @@ bool TestServer::start()
     }
     if (!m_prepared && !(m_prepared = prepare()))
         return false;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FIREBIRD"), m_dir.filePath(QStringLiteral("root")));
-    env.insert(QStringLiteral("FIREBIRD_LOCK"), m_dir.filePath(QStringLiteral("lock")));
-    m_server.setProcessEnvironment(env);
+    m_server.setProcessEnvironment(engineEnvironment());
     m_server.setProcessChannelMode(QProcess::MergedChannels);
     m_server.start(kServerBinary, {});
     if (!m_server.waitForStarted(10000)) {

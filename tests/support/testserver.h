@@ -38,6 +38,8 @@ public:
 
 private:
     bool prepare();
+    // The server's root folder and lock folder, for the server and for isql-fb.
+    QProcessEnvironment engineEnvironment() const;
     bool runIsql(const QByteArray &script);
 
     QTemporaryDir m_dir;
