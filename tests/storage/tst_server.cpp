@@ -28,6 +28,18 @@ QVariant scalar(FbConnection &connection, const QString &sql)
     return q.rows().value(0).value(0);
 }
 
+// The message of the AppError that `work` throws; empty when it throws none.
+template <typename Work>
+QString errorOf(Work work)
+{
+    try {
+        work();
+    } catch (const AppError &e) {
+        return e.message();
+    }
+    return {};
+}
+
 struct ToolRun
 {
     int exitCode;
@@ -152,16 +164,12 @@ void TestServerDatabase::failuresToOpenAreExplainedWithoutThePassword()
     file.close();
 
     TDM dm;
-    try {
-        dm.DataModuleCreate(program.dir.path());
-        QFAIL("the database was opened");
-    } catch (const AppError &e) {
-        QVERIFY2(e.message().contains(sentence), qPrintable(e.message()));
-        QVERIFY2(!e.message().contains(QStringLiteral("secreta")), qPrintable(e.message()));
-        QVERIFY2(!e.message().contains(TestServer::password()), qPrintable(e.message()));
-        // The engine's own words follow the sentence.
-        QVERIFY2(e.message().contains(QStringLiteral("\n\n")), qPrintable(e.message()));
-    }
+    const QString message = errorOf([&] { dm.DataModuleCreate(program.dir.path()); });
+    QVERIFY2(message.contains(sentence), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("secreta")), qPrintable(message));
+    QVERIFY2(!message.contains(TestServer::password()), qPrintable(message));
+    // The engine's own words follow the sentence.
+    QVERIFY2(message.contains(QStringLiteral("\n\n")), qPrintable(message));
     QVERIFY(!dm.FDConn.isOpen());
 }
 
@@ -188,12 +196,8 @@ void TestServerDatabase::silentServerFailsWithinTheConnectTimeout()
     TDM dm;
     QElapsedTimer clock;
     clock.start();
-    try {
-        dm.DataModuleCreate(dir.path());
-        QFAIL("a silent server was taken for a database");
-    } catch (const AppError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("não respondeu")), qPrintable(e.message()));
-    }
+    const QString message = errorOf([&] { dm.DataModuleCreate(dir.path()); });
+    QVERIFY2(message.contains(QStringLiteral("não respondeu")), qPrintable(message));
     QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
 }
 
@@ -208,22 +212,11 @@ void TestServerDatabase::wrongConfigurationIsWhatEveryStatementReports()
     QVERIFY(conf.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
 
     TDM dm;
-    QString atStart;
-    try {
-        dm.DataModuleCreate(dir.path());
-        QFAIL("a wrong configuration was used");
-    } catch (const AppError &e) {
-        atStart = e.message();
-    }
+    const QString atStart = errorOf([&] { dm.DataModuleCreate(dir.path()); });
     QVERIFY2(atStart.contains(conf.fileName()) && atStart.contains(QStringLiteral("na linha 4")), qPrintable(atStart));
     FbQuery q(dm.FDConn);
     q.setSql(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
-    try {
-        q.open();
-        QFAIL("a statement ran without a configuration");
-    } catch (const AppError &e) {
-        QCOMPARE(e.message(), atStart);
-    }
+    QCOMPARE(errorOf([&] { q.open(); }), atStart);
 }
 
 void TestServerDatabase::missingFileIsNeverHandedToALocalServer()
@@ -261,23 +254,15 @@ void TestServerDatabase::serverThatGoesAwayAndReturns()
         m_server.stop();
         FbQuery q(dm.FDConn);
         q.setSql(QStringLiteral("SELECT COUNT(*) FROM CADERNO"));
-        try {
-            q.open();
-            QFAIL("a query ran on a server that is gone");
-        } catch (const AppError &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("A conexão com o servidor do banco de dados foi perdida")),
-                     qPrintable(e.message()));
-        }
+        const QString message = errorOf([&] { q.open(); });
+        QVERIFY2(message.contains(QStringLiteral("A conexão com o servidor do banco de dados foi perdida")),
+                 qPrintable(message));
         QVERIFY(!dm.FDConn.isOpen());
     }
 
     // While it is down, each command says so again, quickly.
-    try {
-        insert.execSql();
-        QFAIL("a statement ran on a server that is down");
-    } catch (const AppError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("não respondeu")), qPrintable(e.message()));
-    }
+    const QString whileDown = errorOf([&] { insert.execSql(); });
+    QVERIFY2(whileDown.contains(QStringLiteral("não respondeu")), qPrintable(whileDown));
 
     QVERIFY2(m_server.start(), qPrintable(m_server.error()));
     insert.execSql(); // the next command works again
@@ -303,12 +288,8 @@ void TestServerDatabase::vanishedServerMachineFailsWithinTheTimeout()
                                                        QStringLiteral("lo"), QStringLiteral("down")}), 0);
     QElapsedTimer clock;
     clock.start();
-    try {
-        insert.execSql();
-        QFAIL("a statement ran on a server that cannot be reached");
-    } catch (const AppError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("perdida")), qPrintable(e.message()));
-    }
+    const QString message = errorOf([&] { insert.execSql(); });
+    QVERIFY2(message.contains(QStringLiteral("perdida")), qPrintable(message));
     const qint64 waited = clock.elapsed();
     QCOMPARE(QProcess::execute(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"),
                                                        QStringLiteral("lo"), QStringLiteral("up")}), 0);
