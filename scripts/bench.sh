@@ -32,5 +32,5 @@ fi
 
 echo
 echo "=== ratios"
-grep -E '(^|[^a-zA-Z])ratio|^startup:|frames of|^keystroke:|^target|^case |^growth |^(de)?compress [0-9]+ MiB +[0-9]' "$log" || true
+grep -E '(^|[^a-zA-Z])ratio|^startup:|frames of|^keystroke:|^target|^case |^growth |^(de)?compress [0-9]+ MiB +[0-9]|^attachment [0-9]+ MiB|^wire, ' "$log" || true
 exit "$failed"
