@@ -15,8 +15,9 @@ packages=(
 if [[ "${1:-}" == "--tests" ]]; then
   # The window tests run under a real X server, as a desktop does.
   # LibreOffice checks that what the RTF writer writes reads the same there, and back.
-  # Debian's Firebird server: the storage tests run once more against one of their own.
-  packages+=(clang libclang-rt-14-dev xvfb xauth xdotool libreoffice-writer-nogui firebird3.0-server)
+  # Debian's Firebird server: the storage tests run once more against one of their own
+  # (iproute2: one of them takes the loopback of a network namespace of its own down).
+  packages+=(clang libclang-rt-14-dev xvfb xauth xdotool libreoffice-writer-nogui firebird3.0-server iproute2)
 fi
 
 missing=()
