@@ -30,6 +30,7 @@ void FbConnection::create(int pageSize, const QString &defaultCharacterSet)
 
 void FbConnection::attach(bool create, int pageSize, const QString &defaultCharacterSet)
 {
+    const bool onServer = m_settings.onServer();
     ThrowStatusWrapper status(fbclient::master()->getStatus());
     IXpbBuilder *dpb = nullptr;
     IProvider *provider = nullptr;
@@ -38,9 +39,11 @@ void FbConnection::attach(bool create, int pageSize, const QString &defaultChara
         dpb->insertString(&status, isc_dpb_user_name, m_settings.userName.toUtf8().constData());
         dpb->insertString(&status, isc_dpb_password, m_settings.password.toUtf8().constData());
         dpb->insertString(&status, isc_dpb_lc_ctype, m_settings.characterSet.toUtf8().constData());
-        dpb->insertInt(&status, isc_dpb_connect_timeout, m_settings.connectTimeoutSeconds);
-        if (m_settings.wireCompression)
-            dpb->insertString(&status, isc_dpb_config, "WireCompression = true");
+        if (onServer) {
+            dpb->insertInt(&status, isc_dpb_connect_timeout, m_settings.connectTimeoutSeconds);
+            if (m_settings.wireCompression)
+                dpb->insertString(&status, isc_dpb_config, "WireCompression = true");
+        }
         if (create) {
             dpb->insertInt(&status, isc_dpb_page_size, pageSize);
             dpb->insertInt(&status, isc_dpb_sql_dialect, SQL_DIALECT_V6);
@@ -48,7 +51,7 @@ void FbConnection::attach(bool create, int pageSize, const QString &defaultChara
         }
         provider = fbclient::master()->getDispatcher();
         const QByteArray path = QFile::encodeName(m_settings.database);
-        const std::set<int> socketsBefore = connectionsockets::tcpSockets();
+        const std::set<int> socketsBefore = onServer ? connectionsockets::tcpSockets() : std::set<int>();
         m_attachment = create ? provider->createDatabase(&status, path.constData(), dpb->getBufferLength(&status),
                                                          dpb->getBuffer(&status))
                               : provider->attachDatabase(&status, path.constData(), dpb->getBufferLength(&status),
@@ -56,7 +59,8 @@ void FbConnection::attach(bool create, int pageSize, const QString &defaultChara
         provider->release();
         dpb->dispose();
         status.dispose();
-        connectionsockets::limitNew(socketsBefore, m_settings.connectTimeoutSeconds);
+        if (onServer)
+            connectionsockets::limitNew(socketsBefore, m_settings.connectTimeoutSeconds);
     } catch (const FbException &e) {
         if (provider)
             provider->release();

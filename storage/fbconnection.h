@@ -30,6 +30,12 @@ public:
         // Only for a database on a server:
         int connectTimeoutSeconds = 10;
         bool wireCompression = false;
+
+        // host[/port]:path names a database on a server; a file's path starts with '/'.
+        bool onServer() const
+        {
+            return !database.startsWith(QLatin1Char('/')) && database.contains(QLatin1Char(':'));
+        }
     };
 
     FbConnection() = default;

@@ -60,14 +60,14 @@ QString fileBeside(const QString &executableDir)
     return QDir(executableDir).filePath(kFileName);
 }
 
-ServerDatabase parse(const QByteArray &content, const QString &fileName)
+FbConnection::Settings parse(const QByteArray &content, const QString &fileName)
 {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8(content);
     if (utf8.hasError())
         refuse(fileName, QStringLiteral("o texto não está em UTF-8."));
 
-    ServerDatabase result;
+    FbConnection::Settings result;
     QHash<QString, int> seen;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
@@ -125,7 +125,7 @@ ServerDatabase parse(const QByteArray &content, const QString &fileName)
     return result;
 }
 
-ServerDatabase read(const QString &fileName)
+FbConnection::Settings read(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -147,7 +147,7 @@ ServerDatabase read(const QString &fileName)
     return parse(file.readAll(), fileName);
 }
 
-std::optional<ServerDatabase> readBeside(const QString &executableDir)
+std::optional<FbConnection::Settings> readBeside(const QString &executableDir)
 {
     const QString fileName = fileBeside(executableDir);
     if (!QFileInfo::exists(fileName) && !QFileInfo(fileName).isSymLink())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/fbconnection.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,27 +21,22 @@
 // with the embedded engine.
 namespace serverconfig {
 
-struct ServerDatabase
-{
-    QString database; // as the engine takes it: host[/port]:path
-    QString userName;
-    QString password;
-    bool wireCompression = false;
-    int connectTimeoutSeconds = 10;
-};
-
 QString fileBeside(const QString &executableDir);
+
+// What the file says, as the connection's settings (database as the engine
+// takes it, host[/port]:path; user; password; wire compression; connect
+// timeout; the rest as by default).
 
 // Reads the file. Throws AppError naming the file (and the line, for a line
 // that is wrong) when it cannot be read, is readable by every account of the
 // machine, or does not hold a complete configuration. A message never
 // repeats what a line holds, so the password cannot leak into one.
-ServerDatabase read(const QString &fileName);
+FbConnection::Settings read(const QString &fileName);
 
 // The file beside the executable, or nothing when there is none.
-std::optional<ServerDatabase> readBeside(const QString &executableDir);
+std::optional<FbConnection::Settings> readBeside(const QString &executableDir);
 
 // The parsing alone, for content already read; fileName only names it in messages.
-ServerDatabase parse(const QByteArray &content, const QString &fileName);
+FbConnection::Settings parse(const QByteArray &content, const QString &fileName);
 
 } // namespace serverconfig

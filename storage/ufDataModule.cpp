@@ -42,12 +42,8 @@ void TDM::configureConnection(const QString &exeDir)
     fbclient::cacheLocalTimeZone();
     FbConnection::Settings &settings = FDConn.settings();
     settings.characterSet = QStringLiteral("WIN1252");
-    if (const std::optional<serverconfig::ServerDatabase> server = serverconfig::readBeside(exeDir)) {
-        settings.database = server->database;
-        settings.userName = server->userName;
-        settings.password = server->password;
-        settings.wireCompression = server->wireCompression;
-        settings.connectTimeoutSeconds = server->connectTimeoutSeconds;
+    if (const std::optional<FbConnection::Settings> server = serverconfig::readBeside(exeDir)) {
+        settings = *server;
     } else {
         settings.database = databasePathBeside(exeDir);
         lockfolder::requireAccess(settings.database);

@@ -31,13 +31,7 @@ void createFile(const QString &path)
 
 void createOnServer(const QString &configFile)
 {
-    const serverconfig::ServerDatabase server = serverconfig::read(configFile);
-    FbConnection::Settings settings;
-    settings.database = server.database;
-    settings.userName = server.userName;
-    settings.password = server.password;
-    settings.connectTimeoutSeconds = server.connectTimeoutSeconds;
-    schema::createDatabase(settings);
+    schema::createDatabase(serverconfig::read(configFile));
 }
 
 } // namespace

@@ -36,14 +36,10 @@ int main(int argc, char **argv)
         fbclient::useRootBesideExecutable(QCoreApplication::applicationDirPath());
         TDM dm;
         DM = &dm;
-        if (args.at(1).endsWith(QLatin1String(".conf"))) {
-            const serverconfig::ServerDatabase server = serverconfig::read(args.at(1));
-            dm.FDConn.settings().database = server.database;
-            dm.FDConn.settings().userName = server.userName;
-            dm.FDConn.settings().password = server.password;
-        } else {
+        if (args.at(1).endsWith(QLatin1String(".conf")))
+            dm.FDConn.settings() = serverconfig::read(args.at(1));
+        else
             dm.FDConn.settings().database = args.at(1);
-        }
         dm.FDConn.settings().lockTimeoutSeconds = 2;
         dm.FDConn.open();
         CurrentUserId = 1;

@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 
-using serverconfig::ServerDatabase;
 
 class TestServerConfig : public QObject
 {
@@ -22,7 +21,7 @@ private slots:
 
 void TestServerConfig::completeFileIsRead()
 {
-    const ServerDatabase s = serverconfig::parse("# escritório\r\n\r\n  banco = srv.local/3051:/dados/DATA.FDB \r\n"
+    const FbConnection::Settings s = serverconfig::parse("# escritório\r\n\r\n  banco = srv.local/3051:/dados/DATA.FDB \r\n"
                                                  "usuario=ORBILANE\n"
                                                  "senha = a#b = c d\n"
                                                  "compressao = sim\ntempo_conexao = 4\n",
@@ -33,7 +32,7 @@ void TestServerConfig::completeFileIsRead()
     QVERIFY(s.wireCompression);
     QCOMPARE(s.connectTimeoutSeconds, 4);
 
-    const ServerDatabase defaults = serverconfig::parse("banco = [::1]:alias\nusuario = u\nsenha = s\n", QString());
+    const FbConnection::Settings defaults = serverconfig::parse("banco = [::1]:alias\nusuario = u\nsenha = s\n", QString());
     QCOMPARE(defaults.database, QStringLiteral("[::1]:alias"));
     QVERIFY(!defaults.wireCompression);
     QCOMPARE(defaults.connectTimeoutSeconds, 10);
