@@ -2,15 +2,15 @@
 
 #include "storage/compression.h"
 #include "storage/fbconnection.h"
+#include "storage/fileerrors.h"
 #include "storage/fbquery.h"
 #include "storage/fbtransaction.h"
 #include "storage/progressdevice.h"
+#include "storage/replacingfile.h"
 #include "storage/win1252.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStorageInfo>
 
 namespace attachments {
 
@@ -18,6 +18,7 @@ namespace {
 
 constexpr qsizetype kNameWidth = 255;     // ANEXOS.NOME
 constexpr qsizetype kExtensionWidth = 50; // ANEXOS.EXTENSAO
+constexpr qsizetype kFileNameBytes = 255;  // NAME_MAX of Linux file systems
 
 QString unreadableMessage(const QString &name)
 {
@@ -34,9 +35,13 @@ QList<Stored> storedRows(FbQuery &q)
     for (q.first(); !q.eof(); q.next())
         rows.append({q.fieldByName(QStringLiteral("ID")).toLongLong(), q.fieldByName(QStringLiteral("NOME")).toString(),
                      q.fieldByName(QStringLiteral("EXTENSAO")).toString(),
-                     q.fieldByName(QStringLiteral("ARQUIVO")).value<FbBlobId>()});
+                     q.fieldByName(QStringLiteral("ARQUIVO")).value<FbBlobId>(),
+                     q.fieldByName(QStringLiteral("TAMANHO")).toLongLong()});
     return rows;
 }
+
+constexpr QLatin1StringView kColumns("A.ID, A.NOME, A.EXTENSAO, A.ARQUIVO, OCTET_LENGTH(A.ARQUIVO) AS TAMANHO "
+                                     "FROM ANEXOS A");
 
 QString idList(const QList<qint64> &ids)
 {
@@ -67,18 +72,60 @@ QString extensionOf(const QString &name)
     return dot < 0 ? QString() : name.mid(dot);
 }
 
+namespace {
+
+qsizetype utf8Size(QStringView text)
+{
+    return text.toUtf8().size();
+}
+
+// Where a name's extension starts, for naming files: a leading dot (".bashrc")
+// or an extension that would leave little room for the rest is no extension.
+qsizetype extensionStart(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0 || utf8Size(QStringView(name).mid(dot)) > kFileNameBytes / 2)
+        return name.size();
+    return dot;
+}
+
+// stem + suffix + extension, the stem cut on a character boundary until the
+// whole fits in a file name.
+QString fitted(QString stem, const QString &suffix, const QString &extension)
+{
+    const qsizetype room = kFileNameBytes - utf8Size(suffix) - utf8Size(extension);
+    while (!stem.isEmpty() && utf8Size(stem) > room) {
+        stem.chop(1);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate())
+            stem.chop(1);
+    }
+    return stem + suffix + extension;
+}
+
+} // namespace
+
 QString safeFileName(const QString &stored)
 {
-    QString name = stored;
-    name.replace(u'\\', u'/');
-    name = name.mid(name.lastIndexOf(u'/') + 1);
+    QString name = stored.mid(stored.lastIndexOf(u'/') + 1);
     name.remove(QChar(0));
     if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QStringLiteral("anexo");
-    return name;
+    const qsizetype dot = extensionStart(name);
+    return fitted(name.left(dot), QString(), name.mid(dot));
 }
 
-void store(FbConnection &connection, qint64 taskId, const QString &path, const Progress &progress)
+QString FolderNames::take(const QString &stored)
+{
+    const QString name = safeFileName(stored);
+    const qsizetype dot = extensionStart(name);
+    QString candidate = name;
+    for (int n = 2; m_taken.contains(candidate.toLower()); ++n)
+        candidate = fitted(name.left(dot), QStringLiteral(" (%1)").arg(n), name.mid(dot));
+    m_taken << candidate.toLower();
+    return candidate;
+}
+
+Stored store(FbConnection &connection, qint64 taskId, const QString &path, const Progress &progress)
 {
     const QString name = namePart(path);
     if (!win1252::canEncode(name))
@@ -111,24 +158,33 @@ void store(FbConnection &connection, qint64 taskId, const QString &path, const P
             throw UnreadableFile(unreadableMessage(name));
         throw;
     }
+    const qint64 storedSize = blob.size();
     blob.close();
+
+    FbQuery newId(connection);
+    newId.setTransaction(&transaction);
+    newId.setSql(QStringLiteral("SELECT gen_id(GEN_ID_ANEXOS, 1) AS ID FROM RDB$DATABASE"));
+    newId.open();
+    const qint64 id = newId.fieldByName(QStringLiteral("ID")).toLongLong();
 
     FbQuery insert(connection);
     insert.setTransaction(&transaction);
     insert.setSql(QStringLiteral("INSERT INTO ANEXOS (ID, ID_TAREFA, NOME, EXTENSAO, ARQUIVO) VALUES "
-                                 "(gen_id(GEN_ID_ANEXOS, 1), :ID_TAREFA, :NOME, :EXTENSAO, :ARQUIVO)"));
+                                 "(:ID, :ID_TAREFA, :NOME, :EXTENSAO, :ARQUIVO)"));
+    insert.setParam(QStringLiteral("ID"), QString::number(id));
     insert.setParam(QStringLiteral("ID_TAREFA"), QString::number(taskId));
     insert.setParam(QStringLiteral("NOME"), name);
     insert.setParam(QStringLiteral("EXTENSAO"), extension);
     insert.setParam(QStringLiteral("ARQUIVO"), QVariant::fromValue(blob.id()));
     insert.execSql();
     transaction.commit();
+    return {id, name, extension, blob.id(), storedSize};
 }
 
 QList<Stored> load(FbConnection &connection, qint64 taskId)
 {
     FbQuery q(connection);
-    q.setSql(QStringLiteral("SELECT * FROM ANEXOS WHERE ID_TAREFA = :ID_TAREFA ORDER BY ID DESC"));
+    q.setSql(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" WHERE A.ID_TAREFA = :ID_TAREFA ORDER BY A.ID DESC"));
     q.setParam(QStringLiteral("ID_TAREFA"), QString::number(taskId));
     return storedRows(q);
 }
@@ -138,7 +194,7 @@ QList<Stored> byIds(FbConnection &connection, const QList<qint64> &ids)
     if (ids.isEmpty())
         return {};
     FbQuery q(connection);
-    q.setSql(QStringLiteral("SELECT * FROM ANEXOS WHERE ID IN (") + idList(ids) + u')');
+    q.setSql(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" WHERE A.ID IN (") + idList(ids) + u')');
     return storedRows(q);
 }
 
@@ -154,33 +210,28 @@ void remove(FbConnection &connection, const QList<qint64> &ids)
 void extract(FbConnection &connection, const Stored &attachment, const QString &target, bool ownerOnly,
              const Progress &progress)
 {
+    const auto failed = [&target](const QString &cause) {
+        return AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.").arg(target, cause));
+    };
     FbTransaction transaction(connection, FbConnection::Isolation::ReadCommitted);
     FbBlobDevice blob(connection, transaction, attachment.content);
     ProgressDevice source(blob, reportTo(progress, blob.size()));
 
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(target, file.errorString()));
-    if (ownerOnly)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ReplacingFile file(target);
+    if (!file.create(ownerOnly))
+        throw failed(fileErrorText(file.systemError()));
     try {
         DescompactarStream(source, file);
     } catch (const AppError &e) {
-        // The system says little more than "unknown error" of a full disk:
-        // look before the partial file is removed and frees it again. Less
-        // room than one piece of writing (1 MiB) left is taken as full.
-        const QStorageInfo disk(QFileInfo(target).absolutePath());
-        const bool full = disk.isValid() && disk.bytesAvailable() <= 1024 * 1024;
-        file.cancelWriting();
+        file.discard();
         if (source.stopped())
             throw Cancelled(QStringLiteral("O arquivo %1 não foi gravado.").arg(attachment.name));
-        if (full)
-            throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": não há espaço livre no disco.")
-                               .arg(target));
+        if (file.systemError() != 0)
+            throw failed(fileErrorText(file.systemError()));
         throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(target, e.message()));
     }
     if (!file.commit())
-        throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(target, file.errorString()));
+        throw failed(fileErrorText(file.systemError()));
 }
 
 } // namespace attachments

@@ -51,9 +51,10 @@ using Progress = std::function<bool(qint64 done, qint64 total)>;
 struct Stored
 {
     qint64 id = 0;
-    QString name;      // NOME
-    QString extension; // EXTENSAO
-    FbBlobId content;  // ARQUIVO, unread
+    QString name;          // NOME
+    QString extension;     // EXTENSAO
+    FbBlobId content;      // ARQUIVO, unread
+    qint64 storedSize = 0; // the compressed content's length; the file's own size is not kept
 };
 
 // "relatório.pdf" of ".../relatório.pdf".
@@ -61,13 +62,31 @@ QString namePart(const QString &path);
 // ".pdf" of "relatório.pdf"; empty for a name without a dot.
 QString extensionOf(const QString &name);
 // The file name under which a stored NOME is written: only its last
-// component, never "." or "..", never empty.
+// component ("/" separates; a backslash is part of a Linux name), never "."
+// or "..", never empty or blank ("anexo" then), and no longer than a file
+// name may be (255 bytes in UTF-8): a longer one is cut on a character
+// boundary, its extension kept.
 QString safeFileName(const QString &stored);
 
+// The names of the files one command writes into one folder, each made from
+// its stored NOME by safeFileName and never the same as one taken before
+// ("nome (2).txt"), so that no file of the command overwrites another. Names
+// that differ only in case count as the same, for folders on disks that do
+// not tell them apart.
+class FolderNames
+{
+public:
+    QString take(const QString &stored);
+
+private:
+    QStringList m_taken; // lower case
+};
+
 // Stores the file at `path` for the task, with the insert statement of the
-// attachment list. Throws UnreadableFile, UnstorableName, Cancelled, or
-// AppError for a database failure; in every case nothing of the file is kept.
-void store(FbConnection &connection, qint64 taskId, const QString &path, const Progress &progress = {});
+// attachment list, and returns the new attachment as load() would list it.
+// Throws UnreadableFile, UnstorableName, Cancelled, or AppError for a
+// database failure; in every case nothing of the file is kept.
+Stored store(FbConnection &connection, qint64 taskId, const QString &path, const Progress &progress = {});
 
 // The task's attachments, newest first, without their contents.
 QList<Stored> load(FbConnection &connection, qint64 taskId);
@@ -77,8 +96,9 @@ void remove(FbConnection &connection, const QList<qint64> &ids);
 
 // Writes the attachment's content to `target`, replacing a file there. On
 // failure or cancellation (AppError, DecompressionError, Cancelled) nothing
-// is left at `target` and a file that was there stays as it was. With
-// ownerOnly the file is readable by its owner only.
+// is left at `target` and a file that was there stays as it was; the message
+// names the target and the cause in Portuguese. With ownerOnly the file is
+// readable by its owner only.
 void extract(FbConnection &connection, const Stored &attachment, const QString &target, bool ownerOnly,
              const Progress &progress = {});
 

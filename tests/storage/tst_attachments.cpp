@@ -42,6 +42,7 @@ private slots:
     void namesTheDatabaseCannotHoldAreRefused();
     void storedNamesNeverLeaveTheFolder_data();
     void storedNamesNeverLeaveTheFolder();
+    void oneFolderNeverGetsTwoFilesUnderOneName();
     void aDamagedContentWritesNothing();
     void cancellingKeepsNothing();
     void extractedCopiesCanBeForTheOwnerOnly();
@@ -61,9 +62,14 @@ void TestAttachments::filesComeBackByteForByte()
     TestDatabase db;
     const qint64 task = db.addTask({});
     const QByteArray bytes = pattern(size);
-    store(db.connection(), task, writeFile(db.folder() + QStringLiteral("/dados.bin"), bytes));
+    const Stored returned = store(db.connection(), task, writeFile(db.folder() + QStringLiteral("/dados.bin"), bytes));
     const QList<Stored> stored = load(db.connection(), task);
     QCOMPARE(stored.size(), 1);
+    // What the store returns is the row as listed.
+    QCOMPARE(returned.id, stored.first().id);
+    QCOMPARE(returned.name, stored.first().name);
+    QCOMPARE(returned.storedSize, stored.first().storedSize);
+    QCOMPARE(stored.first().storedSize, compressedBytes(bytes).size());
     const QString target = db.folder() + QStringLiteral("/copia.bin");
     extract(db.connection(), stored.first(), target, false);
     QCOMPARE(readFile(target), bytes);
@@ -143,12 +149,22 @@ void TestAttachments::storedNamesNeverLeaveTheFolder_data()
     QTest::newRow("plain") << "notas.txt" << "notas.txt";
     QTest::newRow("a path") << "/etc/passwd" << "passwd";
     QTest::newRow("up and out") << "../../x.sh" << "x.sh";
-    QTest::newRow("windows path") << "C:\\Users\\ana\\a.doc" << "a.doc";
+    // A backslash is an ordinary character of a Linux name, not a separator.
+    QTest::newRow("backslash") << "barra\\invertida.txt" << "barra\\invertida.txt";
+    QTest::newRow("windows-looking name") << "C:\\Users\\ana\\a.doc" << "C:\\Users\\ana\\a.doc";
     QTest::newRow("dot dot") << ".." << "anexo";
     QTest::newRow("dot") << "." << "anexo";
     QTest::newRow("empty") << "" << "anexo";
+    QTest::newRow("null") << QString() << "anexo";
+    QTest::newRow("blank") << "   " << "anexo";
     QTest::newRow("ends in a separator") << "pasta/" << "anexo";
     QTest::newRow("dot file") << ".config" << ".config";
+    // Longer than 255 bytes in UTF-8: cut on a character boundary, the extension kept.
+    QTest::newRow("long, 2-byte characters") << QString(200, u'é') + ".txt" << QString(125, u'é') + ".txt";
+    QTest::newRow("long, 4-byte characters") << QString("😀").repeated(100) + ".txt"
+                                             << QString("😀").repeated(62) + ".txt";
+    QTest::newRow("long, no extension") << QString(300, u'a') << QString(255, u'a');
+    QTest::newRow("long extension") << "a." + QString(300, u'e') << "a." + QString(253, u'e');
 }
 
 void TestAttachments::storedNamesNeverLeaveTheFolder()
@@ -156,6 +172,24 @@ void TestAttachments::storedNamesNeverLeaveTheFolder()
     QFETCH(QString, stored);
     QFETCH(QString, written);
     QCOMPARE(safeFileName(stored), written);
+    QVERIFY(written.toUtf8().size() <= 255);
+}
+
+// One command's files never overwrite each other, even where the stored
+// names do not tell them apart.
+void TestAttachments::oneFolderNeverGetsTwoFilesUnderOneName()
+{
+    FolderNames names;
+    QStringList taken;
+    for (const QString &stored : {QStringLiteral("a.txt"), QStringLiteral("a.txt"), QStringLiteral("A.TXT"),
+                                  QStringLiteral(".."), QStringLiteral("."), QString(), QStringLiteral("pasta/"),
+                                  QStringLiteral("   "), QStringLiteral(".bashrc"), QStringLiteral(".bashrc"),
+                                  QString(200, u'é') + ".txt", QString(201, u'é') + ".txt"})
+        taken << names.take(stored);
+    QCOMPARE(taken.mid(0, 10), (QStringList{"a.txt", "a (2).txt", "A (3).TXT", "anexo", "anexo (2)", "anexo (3)",
+                                            "anexo (4)", "anexo (5)", ".bashrc", ".bashrc (2)"}));
+    QCOMPARE(taken[10], QString(125, u'é') + ".txt");
+    QCOMPARE(taken[11], QString(123, u'é') + " (2).txt"); // the number fits inside the limit too
 }
 
 void TestAttachments::aDamagedContentWritesNothing()
