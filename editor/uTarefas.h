@@ -116,9 +116,10 @@ public slots:
 
 public:
     // The values of an attachment list item besides its caption and icon: the
-    // full path of a file not stored yet, and a stored attachment's ID (items
-    // added by the person have none).
-    enum AttachmentRole { PendingPathRole = Qt::UserRole + 1, AttachmentIdRole };
+    // full path of a file not stored yet, a stored attachment's ID (set as
+    // soon as it is stored; items added by the person have none), and the
+    // size shown after the name.
+    enum AttachmentRole { PendingPathRole = Qt::UserRole + 1, AttachmentIdRole, AttachmentSizeRole };
     // An item whose pending path is empty, apart from blanks and control characters.
     static bool isStored(const QListWidgetItem *item);
     // Appends a file to be stored at the next save.
@@ -152,8 +153,14 @@ private:
     // Stores the pending files from the last item to the first; false when a
     // store failed or was cancelled, which ends the save.
     bool storePendingAttachments(qint64 taskId);
-    // Writes the stored attachments with these IDs into a folder the person picks.
+    // Writes the stored attachments with these IDs into a folder the person
+    // picks, each under a name of its own; says which were not written and
+    // why, and drops the items of those another program deleted.
     void writeAttachmentsToFolder(const QList<qint64> &ids);
+    // Removes the items of these stored attachments from the list.
+    void dropAttachmentItems(const QList<qint64> &ids);
+    // Empties the folder of opened copies, keeping those still in use.
+    void tidyOpenedCopies();
     bool acceptsDroppedFiles(const class QMimeData *data) const;
 
     bool m_showing = false;     // the record's values are being put into the field editors

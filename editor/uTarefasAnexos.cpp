@@ -1,6 +1,7 @@
 // The attachment list of the task editor: adding files (chooser and drops),
 // storing them at the save, the list read back, opening, writing to a
 // folder, and deleting.
+#include "editor/attachmentitems.h"
 #include "editor/attachmentprogress.h"
 #include "editor/uTarefas.h"
 
@@ -11,15 +12,16 @@
 #include "platform/ui/shellopen.h"
 #include "storage/attachments.h"
 #include "storage/dataset.h"
+#include "storage/openedcopies.h"
 #include "storage/ufDataModule.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QHash>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QUrl>
 
 namespace {
@@ -56,6 +58,40 @@ QList<qint64> storedIds(const QListWidget *list, bool selectedOnly)
     return ids;
 }
 
+QString missingText(const QStringList &names)
+{
+    if (names.size() == 1)
+        return QStringLiteral("O anexo \"%1\" não foi encontrado no banco de dados: ele pode ter sido excluído por "
+                              "outro usuário. Ele foi retirado da lista.")
+            .arg(names.first());
+    return QStringLiteral("Estes anexos não foram encontrados no banco de dados: eles podem ter sido excluídos por "
+                          "outro usuário. Eles foram retirados da lista.\n\n")
+           + names.join(u'\n');
+}
+
+// A double click on the part of the list where there is no item.
+class EmptyAreaDoubleClick : public QObject
+{
+public:
+    EmptyAreaDoubleClick(QListWidget *list, std::function<void()> action)
+        : QObject(list), m_list(list), m_action(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick
+            && !m_list->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            m_action();
+        return false;
+    }
+
+private:
+    QListWidget *m_list;
+    std::function<void()> m_action;
+};
+
 } // namespace
 
 bool TfrmTarefas::isStored(const QListWidgetItem *item)
@@ -85,6 +121,8 @@ void TfrmTarefas::buildAttachmentMenu()
         pmListAnexos->popup(lstAnexos->viewport()->mapToGlobal(pos));
     });
     connect(lstAnexos, &QListWidget::itemDoubleClicked, this, &TfrmTarefas::lstAnexosDblClick);
+    lstAnexos->viewport()->installEventFilter(new EmptyAreaDoubleClick(lstAnexos, [this] { tidyOpenedCopies(); }));
+    lstAnexos->setItemDelegate(new attachmentitems::Delegate(lstAnexos));
     // lstAnexosInsert: every item inserted, by any path, marks the task changed.
     connect(lstAnexos->model(), &QAbstractItemModel::rowsInserted, this, &TfrmTarefas::MarcaModificado);
     lstAnexos->installEventFilter(this);
@@ -94,10 +132,9 @@ void TfrmTarefas::buildAttachmentMenu()
 
 void TfrmTarefas::addPendingFile(const QString &path)
 {
-    auto *item = new QListWidgetItem(iconFor(attachments::extensionOf(attachments::namePart(path))),
-                                     attachments::namePart(path));
+    auto *item = new QListWidgetItem(iconFor(attachments::extensionOf(attachments::namePart(path))), QString());
     item->setData(PendingPathRole, path);
-    item->setToolTip(path);
+    attachmentitems::describePending(item, path);
     lstAnexos->addItem(item);
     // The window counts as changed.
     if (FDQryTarefas->state() == DataSet::State::Browse)
@@ -125,9 +162,10 @@ void TfrmTarefas::CarregaAnexos(const QString &AID_Tarefa)
     lstAnexos->clear();
     const QList<attachments::Stored> stored = attachments::load(DM->FDConn, AID_Tarefa.toLongLong());
     for (const attachments::Stored &a : stored) {
-        auto *item = new QListWidgetItem(iconFor(a.extension), a.name);
+        auto *item = new QListWidgetItem(iconFor(a.extension), QString());
         item->setData(PendingPathRole, QString());
-        item->setData(AttachmentIdRole, QString::number(a.id));
+        item->setData(AttachmentIdRole, a.id);
+        attachmentitems::describeStored(item, a.name, a.storedSize);
         lstAnexos->addItem(item);
     }
 }
@@ -140,8 +178,9 @@ bool TfrmTarefas::storePendingAttachments(qint64 taskId)
             continue;
         const QString path = item->data(PendingPathRole).toString();
         AttachmentProgress progress(this, QStringLiteral("Anexando %1...").arg(attachments::namePart(path)));
+        attachments::Stored stored;
         try {
-            attachments::store(DM->FDConn, taskId, path, progress.callback());
+            stored = attachments::store(DM->FDConn, taskId, path, progress.callback());
         } catch (const attachments::RefusedFile &e) {
             MessageBox::show(this, MessageBox::Critical, QStringLiteral("Erro ao salvar arquivo..."), e.message(),
                              MessageBox::Ok);
@@ -153,16 +192,23 @@ bool TfrmTarefas::storePendingAttachments(qint64 taskId)
             ErrorReportingApplication::reportError(e.message());
             return false;
         }
+        // The item is the stored attachment from now on, whatever happens to
+        // the rest of the save.
         item->setData(PendingPathRole, QString());
+        item->setData(AttachmentIdRole, stored.id);
+        attachmentitems::describeStored(item, stored.name, stored.storedSize);
     }
     return true;
 }
 
+void TfrmTarefas::tidyOpenedCopies()
+{
+    OpenedCopies(DM->GetPathAppData()).tidy();
+}
+
 void TfrmTarefas::lstAnexosDblClick()
 {
-    const QString folder = DM->GetPathAppData();
-    if (QFileInfo(folder).isDir())
-        DM->DeleteFiles(folder, QStringLiteral("*.*"));
+    tidyOpenedCopies();
     QListWidgetItem *item = firstSelected(lstAnexos);
     if (!item)
         return;
@@ -170,17 +216,30 @@ void TfrmTarefas::lstAnexosDblClick()
         ShellOpen::openFile(item->data(PendingPathRole).toString());
         return;
     }
-    const QList<attachments::Stored> rows = attachments::byIds(DM->FDConn, {attachmentId(item)});
-    if (rows.isEmpty())
-        throw AppError(QStringLiteral("O anexo não foi encontrado no banco de dados: ele pode ter sido excluído por "
-                                      "outro usuário."));
-    const QString target = QDir(folder).filePath(attachments::safeFileName(item->text()));
-    AttachmentProgress progress(this, QStringLiteral("Abrindo %1...").arg(item->text()));
+    const qint64 id = attachmentId(item);
+    const QList<attachments::Stored> rows = attachments::byIds(DM->FDConn, {id});
+    if (rows.isEmpty()) {
+        MessageBox::show(this, MessageBox::Warning, QStringLiteral("Anexos"), missingText({item->text()}),
+                         MessageBox::Ok);
+        dropAttachmentItems({id});
+        return;
+    }
+    // Each opening in a place of its own: a copy a viewer still shows is
+    // never overwritten by the next one.
+    const OpenedCopies copies(DM->GetPathAppData());
+    const QString place = copies.newPlace();
+    const QString target = QDir(place).filePath(attachments::safeFileName(rows.first().name));
+    AttachmentProgress progress(this, QStringLiteral("Abrindo %1...").arg(rows.first().name));
     try {
         attachments::extract(DM->FDConn, rows.first(), target, true, progress.callback());
     } catch (const attachments::Cancelled &) {
+        copies.abandon(place);
         return;
+    } catch (...) {
+        copies.abandon(place);
+        throw;
     }
+    copies.remember(target);
     ShellOpen::openFile(target);
 }
 
@@ -192,9 +251,26 @@ void TfrmTarefas::ExcluirAnexo()
     if (MessageBox::question(this, QStringLiteral("Exclusão"),
                              QStringLiteral("Confirma a exclusão do(s) arquivo(s) selecionado(s)?")) != MessageBox::Yes)
         return;
-    attachments::remove(DM->FDConn, storedIds(lstAnexos, true)); // a failure leaves the list as it is
+    try {
+        attachments::remove(DM->FDConn, storedIds(lstAnexos, true));
+    } catch (const AppError &e) {
+        // The list stays as the database is.
+        MessageBox::show(this, MessageBox::Critical, QStringLiteral("Exclusão"),
+                         QStringLiteral("Os arquivos selecionados não foram excluídos: %1").arg(e.message()),
+                         MessageBox::Ok);
+        return;
+    }
     for (int row = lstAnexos->count() - 1; row >= 0; --row) {
         if (lstAnexos->item(row)->isSelected())
+            delete lstAnexos->takeItem(row);
+    }
+}
+
+void TfrmTarefas::dropAttachmentItems(const QList<qint64> &ids)
+{
+    for (int row = lstAnexos->count() - 1; row >= 0; --row) {
+        const QListWidgetItem *item = lstAnexos->item(row);
+        if (isStored(item) && ids.contains(attachmentId(item)))
             delete lstAnexos->takeItem(row);
     }
 }
@@ -213,16 +289,44 @@ void TfrmTarefas::writeAttachmentsToFolder(const QList<qint64> &ids)
     const QString folder = FileDialogs::getExistingDirectory(this, QStringLiteral("Salvar em"), QStringLiteral("Salvar"));
     if (folder.isEmpty() || ids.isEmpty())
         return;
-    for (const attachments::Stored &a : attachments::byIds(DM->FDConn, ids)) {
-        // Only ever inside the chosen folder, whatever the stored name holds.
-        const QString target = QDir(folder).filePath(attachments::safeFileName(a.name));
-        AttachmentProgress progress(this, QStringLiteral("Salvando %1...").arg(a.name));
+    QHash<qint64, attachments::Stored> rows;
+    for (const attachments::Stored &a : attachments::byIds(DM->FDConn, ids))
+        rows.insert(a.id, a);
+
+    QList<qint64> missing;
+    QStringList missingNames, failures;
+    attachments::FolderNames names; // only ever inside the chosen folder, never two files under one name
+    for (const qint64 id : ids) { // in the list's order
+        const auto found = rows.constFind(id);
+        if (found == rows.constEnd()) {
+            missing << id;
+            for (int row = 0; row < lstAnexos->count(); ++row) {
+                if (isStored(lstAnexos->item(row)) && attachmentId(lstAnexos->item(row)) == id)
+                    missingNames << lstAnexos->item(row)->text();
+            }
+            continue;
+        }
+        const QString target = QDir(folder).filePath(names.take(found->name));
+        AttachmentProgress progress(this, QStringLiteral("Salvando %1...").arg(found->name));
         try {
-            attachments::extract(DM->FDConn, a, target, false, progress.callback());
+            attachments::extract(DM->FDConn, *found, target, false, progress.callback());
         } catch (const attachments::Cancelled &) {
-            return; // the files already written stay
+            break; // the files already written stay
+        } catch (const AppError &e) {
+            failures << e.message(); // the others are still written
         }
     }
+    if (!missing.isEmpty()) {
+        MessageBox::show(this, MessageBox::Warning, QStringLiteral("Salvar em"), missingText(missingNames),
+                         MessageBox::Ok);
+        dropAttachmentItems(missing);
+    }
+    if (!failures.isEmpty())
+        MessageBox::show(this, MessageBox::Critical, QStringLiteral("Salvar em"),
+                         (failures.size() == 1 ? QStringLiteral("Um arquivo não foi gravado:\n\n")
+                                               : QStringLiteral("%1 arquivos não foram gravados:\n\n").arg(failures.size()))
+                             + failures.join(QStringLiteral("\n\n")),
+                         MessageBox::Ok);
 }
 
 void TfrmTarefas::btSalvarAnexoClick()

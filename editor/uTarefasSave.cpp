@@ -64,6 +64,10 @@ bool TfrmTarefas::save()
     const qint64 id = FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
     if (!storePendingAttachments(id)) {
         FDQryTarefas->edit(); // still changed: the next save stores what is pending
+        // The task row, and maybe some attachments, are stored: the owner's
+        // lists must show them all the same.
+        if (refreshOwner)
+            refreshOwner();
         return false;
     }
     CarregaAnexos(QString::number(id));

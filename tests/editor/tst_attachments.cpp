@@ -5,10 +5,12 @@
 #include "tests/support/files.h"
 #include "tests/support/guitestmain.h"
 
+#include "editor/attachmentitems.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/shellopen.h"
 #include "storage/attachments.h"
+#include "storage/compression.h"
 #include "storage/ufDataModule.h"
 
 #include <QAction>
@@ -55,6 +57,68 @@ qint64 taskWith(EditorFixture &f, const QStringList &files)
     return w.FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
 }
 
+void setStoredName(TestDatabase &db, const QString &oldName, const QVariant &newName)
+{
+    FbQuery q(db.connection());
+    q.setSql(QStringLiteral("UPDATE ANEXOS SET NOME = :NOVO WHERE NOME = :ANTIGO"));
+    q.setParam(QStringLiteral("NOVO"), newName);
+    q.setParam(QStringLiteral("ANTIGO"), oldName);
+    q.execSql();
+}
+
+int rowOf(const QListWidget *list, const QString &caption)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text() == caption)
+            return i;
+    }
+    return -1;
+}
+
+void selectOnly(QListWidget *list, const QString &caption)
+{
+    list->clearSelection();
+    if (rowOf(list, caption) < 0)
+        qFatal("no item %s", qPrintable(caption));
+    list->item(rowOf(list, caption))->setSelected(true);
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray noise(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 2654435761u) >> 24);
+    return bytes;
+}
+
+// Cancels the attachment progress dialog as soon as it shows some progress.
+class CancelWhenProgressShows
+{
+public:
+    explicit CancelWhenProgressShows(QWidget &window)
+    {
+        m_watch.setInterval(2);
+        QObject::connect(&m_watch, &QTimer::timeout, [this, &window] {
+            auto *dialog = window.findChild<QProgressDialog *>(QStringLiteral("dlgProgressoAnexo"));
+            if (dialog && dialog->isVisible() && dialog->value() > 0) {
+                shownValue = dialog->value();
+                dialog->cancel();
+                m_watch.stop();
+            }
+        });
+        m_watch.start();
+    }
+    int shownValue = -1;
+
+private:
+    QTimer m_watch;
+};
+
 } // namespace
 
 class TestAttachmentList : public QObject
@@ -73,6 +137,13 @@ private slots:
     void writingToAFolderStaysInsideIt();
     void closingWithoutSavingStoresNothing();
     void aBigFileShowsProgressAndCanBeCancelled();
+    void itemsStoredBeforeACancelAreFullyUsable();
+    void aFailedDeletionSaysWhyAndKeepsTheItems();
+    void openingKeepsCopiesStillInUse();
+    void everyStoredNameIsWrittenUnderANameOfItsOwn();
+    void aFileThatCannotBeWrittenIsNamedAndTheOthersWritten();
+    void attachmentsDeletedElsewhereAreSaidAndDropped();
+    void itemsShowTheirSizeAndATooltip();
 };
 
 void TestAttachmentList::init()
@@ -185,7 +256,7 @@ void TestAttachmentList::aFailingInsertEndsTheSaveWithItsError()
 
     QVERIFY(w.lastSaveStopped());
     QCOMPARE(storedNames(f.db), QStringList{"c.txt"});
-    QCOMPARE(f.refreshes, 0); // the main window is not refreshed
+    QCOMPARE(f.refreshes, 1); // the task row and c.txt are stored: the main window shows them
     // The failed item and those above it wait for the next save; c.txt is stored.
     QVERIFY(!TfrmTarefas::isStored(w.lstAnexos->item(0)) && !TfrmTarefas::isStored(w.lstAnexos->item(1)));
     QVERIFY(TfrmTarefas::isStored(w.lstAnexos->item(2)));
@@ -288,8 +359,9 @@ void TestAttachmentList::openingExtractsIntoTheOwnFolderAndEmptiesIt()
     w.lstAnexos->clearSelection();
     w.lstAnexos->item(0)->setSelected(true);
     w.lstAnexosDblClick();
-    const QString copy = own + QStringLiteral("/relatório.pdf");
-    QCOMPARE(ShellOpen::recorded().last(), copy);
+    const QString copy = ShellOpen::recorded().last();
+    QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("relatório.pdf"));
+    QCOMPARE(QFileInfo(QFileInfo(copy).absolutePath()).absolutePath(), own); // in a place of its own inside
     QCOMPARE(readFile(copy), content);
     QCOMPARE(QFile(copy).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -377,6 +449,242 @@ void TestAttachmentList::aBigFileShowsProgressAndCanBeCancelled()
 
     w.btSalvarClick(); // not cancelled this time
     QCOMPARE(storedNames(f.db), QStringList{"grande.bin"});
+}
+
+// A save stopped part-way: the files stored before the stop are stored
+// attachments in every way, and the main window shows the saved task.
+void TestAttachmentList::itemsStoredBeforeACancelAreFullyUsable()
+{
+    EditorFixture f;
+    TfrmTarefas &w = *f.editor;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString dir = f.db.folder();
+    qputenv("APPDATA", dir.toUtf8());
+    w.NovaTarefa();
+    w.edtAssunto->setText(QStringLiteral("parcial"));
+    // Stored from the last item to the first: the small ones before the big one.
+    w.addPendingFile(writeFile(dir + QStringLiteral("/grande.bin"), noise(8 * 1024 * 1024)));
+    w.addPendingFile(writeFile(dir + QStringLiteral("/pequeno1.txt"), "um"));
+    w.addPendingFile(writeFile(dir + QStringLiteral("/pequeno2.txt"), "dois"));
+    {
+        CancelWhenProgressShows cancel(w);
+        w.btSalvarClick();
+        QVERIFY(cancel.shownValue > 0);
+    }
+    QVERIFY(w.lastSaveStopped());
+    QCOMPARE(storedNames(f.db), (QStringList{"pequeno2.txt", "pequeno1.txt"}));
+    QCOMPARE(f.refreshes, 1);
+    QVERIFY(!TfrmTarefas::isStored(w.lstAnexos->item(0)));
+    for (int row : {1, 2})
+        QVERIFY(w.lstAnexos->item(row)->data(TfrmTarefas::AttachmentIdRole).toLongLong() > 0);
+
+    const QString target = dir + QStringLiteral("/destino");
+    QDir().mkpath(target);
+    selectOnly(w.lstAnexos, QStringLiteral("pequeno1.txt"));
+    FileDialogs::setNextPath(target);
+    w.btSalvarAnexoClick();
+    QCOMPARE(readFile(target + QStringLiteral("/pequeno1.txt")), QByteArray("um"));
+
+    w.lstAnexosDblClick();
+    QCOMPARE(QFileInfo(ShellOpen::recorded().last()).fileName(), QStringLiteral("pequeno1.txt"));
+    QCOMPARE(readFile(ShellOpen::recorded().last()), QByteArray("um"));
+
+    selectOnly(w.lstAnexos, QStringLiteral("pequeno2.txt"));
+    MessageBox::setNextAnswer(MessageBox::Yes);
+    QTest::keyClick(w.lstAnexos, Qt::Key_Delete);
+    QCOMPARE(storedNames(f.db), QStringList{"pequeno1.txt"});
+    QVERIFY(MessageBox::shownBoxes().size() == 1); // only the question
+
+    // The next save stores the big one; the list and the database agree.
+    w.btSalvarClick();
+    QVERIFY(!w.lastSaveStopped());
+    QCOMPARE(f.refreshes, 2);
+    QCOMPARE(storedNames(f.db), (QStringList{"pequeno1.txt", "grande.bin"}));
+    QCOMPARE(captions(w.lstAnexos), (QStringList{"grande.bin", "pequeno1.txt"}));
+    qunsetenv("APPDATA");
+}
+
+void TestAttachmentList::aFailedDeletionSaysWhyAndKeepsTheItems()
+{
+    EditorFixture f;
+    const QString dir = f.db.folder();
+    taskWith(f, {writeFile(dir + QStringLiteral("/um.txt"), "1")});
+    f.db.exec(QStringLiteral("CREATE EXCEPTION E_PRESO 'anexo protegido'"));
+    f.db.exec(QStringLiteral("CREATE TRIGGER T_PRESO FOR ANEXOS BEFORE DELETE AS BEGIN EXCEPTION E_PRESO; END"));
+    TfrmTarefas &w = *f.editor;
+    w.lstAnexos->item(0)->setSelected(true);
+    MessageBox::setNextAnswer(MessageBox::Yes);
+    QTest::keyClick(w.lstAnexos, Qt::Key_Delete);
+    QCOMPARE(captions(w.lstAnexos), QStringList{"um.txt"});
+    QCOMPARE(storedNames(f.db), QStringList{"um.txt"});
+    const MessageBox::Shown said = MessageBox::shownBoxes().last();
+    QCOMPARE(said.caption, QStringLiteral("Exclusão"));
+    QVERIFY2(said.text.startsWith(QStringLiteral("Os arquivos selecionados não foram excluídos"))
+                 && said.text.contains(QStringLiteral("anexo protegido")),
+             qPrintable(said.text));
+}
+
+// A viewer may still show a copy, or hold the edits saved into it: the next
+// opening, and a double click on the list's empty part, keep such copies.
+void TestAttachmentList::openingKeepsCopiesStillInUse()
+{
+    EditorFixture f;
+    TfrmTarefas &w = *f.editor;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QString dir = f.db.folder();
+    qputenv("APPDATA", dir.toUtf8());
+    taskWith(f, {writeFile(dir + QStringLiteral("/a.txt"), "original")});
+    w.lstAnexos->item(0)->setSelected(true);
+    w.lstAnexosDblClick();
+    const QString held = ShellOpen::recorded().last();
+    QFile viewer(held);
+    QVERIFY(viewer.open(QIODevice::ReadOnly));
+    w.lstAnexosDblClick();
+    const QString edited = ShellOpen::recorded().last();
+    QFile file(edited);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    file.write(" com notas");
+    file.close();
+    w.lstAnexosDblClick();
+    const QString unused = ShellOpen::recorded().last();
+    QCOMPARE(QSet<QString>({held, edited, unused}).size(), 3); // no opening overwrites another
+    QVERIFY(QFile::exists(held) && QFile::exists(edited));
+
+    ShellOpen::resetForTest();
+    const QRect firstItem = w.lstAnexos->visualItemRect(w.lstAnexos->item(0));
+    const QPoint empty(w.lstAnexos->viewport()->width() - 3, w.lstAnexos->viewport()->height() - 3);
+    QVERIFY(!firstItem.contains(empty));
+    QTest::mouseDClick(w.lstAnexos->viewport(), Qt::LeftButton, Qt::NoModifier, empty);
+    QVERIFY(ShellOpen::recorded().isEmpty());
+    QVERIFY(!QFile::exists(unused));
+    QCOMPARE(readFile(held), QByteArray("original"));
+    QCOMPARE(readFile(edited), QByteArray("original com notas"));
+    viewer.close();
+    qunsetenv("APPDATA");
+}
+
+// Stored names that cannot be file names as they are, all written by one
+// "Salvar Todos", none over another.
+void TestAttachmentList::everyStoredNameIsWrittenUnderANameOfItsOwn()
+{
+    EditorFixture f;
+    const QString dir = f.db.folder();
+    const QList<QVariant> stored{QString(200, u'é') + ".txt", QStringLiteral("barra\\invertida.txt"),
+                                QStringLiteral(".."), QStringLiteral("."), QStringLiteral(""), QVariant(),
+                                QStringLiteral("pasta/"), QStringLiteral("   ")};
+    QStringList files, expected{QString(125, u'é') + ".txt", "barra\\invertida.txt", "anexo", "anexo (2)",
+                                "anexo (3)", "anexo (4)", "anexo (5)", "anexo (6)"};
+    for (int i = 0; i < stored.size(); ++i)
+        files << writeFile(dir + QStringLiteral("/f%1").arg(i), QByteArray::number(i));
+    taskWith(f, files);
+    for (int i = 0; i < stored.size(); ++i)
+        setStoredName(f.db, QStringLiteral("f%1").arg(i), stored[i]);
+    TfrmTarefas &w = *f.editor;
+    const QString target = dir + QStringLiteral("/destino");
+    QDir().mkpath(target);
+    FileDialogs::setNextPath(target);
+    w.btSalvarTodosAnexosClick();
+
+    QVERIFY(MessageBox::shownBoxes().isEmpty());
+    QStringList written = filesIn(target);
+    written.sort();
+    expected.sort();
+    QCOMPARE(written, expected);
+    QByteArray contents;
+    for (const QString &name : filesIn(target))
+        contents += readFile(target + u'/' + name);
+    std::sort(contents.begin(), contents.end());
+    QCOMPARE(contents, QByteArray("01234567")); // each file once
+
+    // The long name is opened too.
+    qputenv("APPDATA", dir.toUtf8());
+    selectOnly(w.lstAnexos, QStringLiteral("f0")); // the list was read before the names changed
+    w.lstAnexosDblClick();
+    QCOMPARE(readFile(ShellOpen::recorded().last()), QByteArray("0"));
+    qunsetenv("APPDATA");
+}
+
+void TestAttachmentList::aFileThatCannotBeWrittenIsNamedAndTheOthersWritten()
+{
+    EditorFixture f;
+    const QString dir = f.db.folder();
+    taskWith(f, {writeFile(dir + QStringLiteral("/a.txt"), "A"), writeFile(dir + QStringLiteral("/b.txt"), "B"),
+                 writeFile(dir + QStringLiteral("/c.txt"), "C")});
+    const QString target = dir + QStringLiteral("/destino");
+    QDir().mkpath(target + QStringLiteral("/b.txt")); // a folder where b.txt would go
+    FileDialogs::setNextPath(target);
+    f.editor->btSalvarTodosAnexosClick();
+    QCOMPARE(readFile(target + QStringLiteral("/a.txt")), QByteArray("A"));
+    QCOMPARE(readFile(target + QStringLiteral("/c.txt")), QByteArray("C"));
+    const auto shown = MessageBox::shownBoxes();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("Um arquivo não foi gravado:\n\nNão foi possível gravar o arquivo "
+                                                "\"%1/b.txt\": já existe uma pasta com esse nome.")
+                                     .arg(target));
+}
+
+void TestAttachmentList::attachmentsDeletedElsewhereAreSaidAndDropped()
+{
+    EditorFixture f;
+    const QString dir = f.db.folder();
+    taskWith(f, {writeFile(dir + QStringLiteral("/a.txt"), "A"), writeFile(dir + QStringLiteral("/b.txt"), "B"),
+                 writeFile(dir + QStringLiteral("/c.txt"), "C")});
+    f.db.exec(QStringLiteral("DELETE FROM ANEXOS WHERE NOME IN ('b.txt', 'c.txt')"));
+    TfrmTarefas &w = *f.editor;
+    const QString target = dir + QStringLiteral("/destino");
+    QDir().mkpath(target);
+
+    selectOnly(w.lstAnexos, QStringLiteral("b.txt"));
+    FileDialogs::setNextPath(target);
+    w.btSalvarAnexoClick();
+    QCOMPARE(MessageBox::shownBoxes().last().text,
+             QStringLiteral("O anexo \"b.txt\" não foi encontrado no banco de dados: ele pode ter sido excluído por "
+                            "outro usuário. Ele foi retirado da lista."));
+    QCOMPARE(captions(w.lstAnexos), (QStringList{"a.txt", "c.txt"}));
+
+    FileDialogs::setNextPath(target);
+    w.btSalvarTodosAnexosClick();
+    QVERIFY(MessageBox::shownBoxes().last().text.contains(QStringLiteral("c.txt")));
+    QCOMPARE(captions(w.lstAnexos), QStringList{"a.txt"});
+    QCOMPARE(filesIn(target), QStringList{"a.txt"});
+
+    // The double click says it as well, and drops the item.
+    f.db.exec(QStringLiteral("DELETE FROM ANEXOS"));
+    qputenv("APPDATA", dir.toUtf8());
+    w.lstAnexos->item(0)->setSelected(true);
+    w.lstAnexosDblClick();
+    QVERIFY(MessageBox::shownBoxes().last().text.startsWith(QStringLiteral("O anexo \"a.txt\" não foi encontrado")));
+    QCOMPARE(w.lstAnexos->count(), 0);
+    QVERIFY(ShellOpen::recorded().isEmpty());
+    qunsetenv("APPDATA");
+}
+
+void TestAttachmentList::itemsShowTheirSizeAndATooltip()
+{
+    EditorFixture f;
+    const QString dir = f.db.folder();
+    taskWith(f, {writeFile(dir + QStringLiteral("/guardado.txt"), QByteArray(3000, 'g'))});
+    TfrmTarefas &w = *f.editor;
+    w.addPendingFile(writeFile(dir + QStringLiteral("/pendente.bin"), QByteArray(1536, 'p')));
+    const QListWidgetItem *stored = w.lstAnexos->item(0), *pending = w.lstAnexos->item(1);
+    const auto shown = [&w](const QListWidgetItem *item) {
+        QStyleOptionViewItem option;
+        option.initFrom(w.lstAnexos);
+        const QModelIndex index = w.lstAnexos->model()->index(w.lstAnexos->row(item), 0);
+        const QSize hint = w.lstAnexos->itemDelegate()->sizeHint(option, index);
+        return std::pair(attachmentitems::shownText(index), hint.width());
+    };
+    QCOMPARE(shown(pending).first, QStringLiteral("pendente.bin  (1,5 KB)"));
+    QVERIFY(shown(pending).second > w.fontMetrics().horizontalAdvance(QStringLiteral("pendente.bin  (1,5 KB)")));
+    const qint64 compressed = compressedBytes(QByteArray(3000, 'g')).size();
+    QCOMPARE(shown(stored).first, QStringLiteral("guardado.txt  (%1 bytes)").arg(compressed));
+    QVERIFY(pending->toolTip().contains(dir + QStringLiteral("/pendente.bin")));
+    QVERIFY2(stored->toolTip().startsWith(QStringLiteral("guardado.txt\n")) && stored->toolTip().contains(QStringLiteral("Duplo clique")),
+             qPrintable(stored->toolTip()));
+    QCOMPARE(attachmentitems::sizeText(1), QStringLiteral("1 byte"));
+    QCOMPARE(attachmentitems::sizeText(5 * 1024 * 1024 + 300 * 1024), QStringLiteral("5,3 MB"));
 }
 
 ORBILANE_GUI_TEST_MAIN(TestAttachmentList)
