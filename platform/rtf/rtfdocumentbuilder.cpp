@@ -163,7 +163,7 @@ void DocumentBuilder::endCell(const ParaState &para, const CharState &mark, cons
     m_cell.clear();
 }
 
-void DocumentBuilder::endRow(int left, const std::vector<int> &cellx, bool bordered)
+void DocumentBuilder::endRow(int left, const std::vector<CellDefinition> &definitions, bool bordered)
 {
     if (hasPendingParagraph() || !m_cell.empty())
         endCell(ParaState{}, CharState{}, std::nullopt);
@@ -172,9 +172,11 @@ void DocumentBuilder::endRow(int left, const std::vector<int> &cellx, bool borde
     Row &row = m_rows.back();
     row.bordered = bordered;
     int edge = left;
-    for (const int x : cellx) {
-        row.widths.push_back(std::clamp(x - edge, 0, 31680)); // no cell is wider than 22 inches
-        edge = x;
+    for (const CellDefinition &cell : definitions) {
+        row.widths.push_back(std::clamp(cell.right - edge, 0, 31680)); // no cell is wider than 22 inches
+        row.percentWidths.push_back(std::clamp(cell.percentWidth, 0, 5000));
+        row.backgrounds.push_back(m_tables.color(cell.background));
+        edge = cell.right;
     }
     m_rows.emplace_back(); // the next row's cells
 }
@@ -206,10 +208,16 @@ void DocumentBuilder::insertTable()
     format.setBorderStyle(bordered ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
     format.setBorderCollapse(true);
     const std::vector<int> &widths = m_rows.front().widths;
+    const std::vector<int> &percents = m_rows.front().percentWidths;
     if (!widths.empty()) {
         QList<QTextLength> constraints;
-        // Columns the first row gives no edge for are an inch wide.
+        // Columns the first row gives no edge for are an inch wide; a width given as
+        // a share of the page stays a share of the width there is.
         for (std::size_t c = 0; c < columns; ++c) {
+            if (c < percents.size() && percents[c] > 0) {
+                constraints.append(QTextLength(QTextLength::PercentageLength, percents[c] / 50.0));
+                continue;
+            }
             const int twips = c < widths.size() && widths[c] > 0 ? widths[c] : 1440;
             constraints.append(QTextLength(QTextLength::FixedLength, pixelsFromTwips(twips)));
         }
@@ -225,6 +233,13 @@ void DocumentBuilder::insertTable()
             bool first = true;
             for (const Paragraph &p : row.cells[c])
                 insertParagraph(cell, p, std::exchange(first, false));
+            // After the paragraphs: the format of a cell's first block is the cell's.
+            if (c < row.backgrounds.size() && row.backgrounds[c].isValid()) {
+                QTextTableCell tableCell = table->cellAt(int(r), int(c));
+                QTextCharFormat cellFormat = tableCell.format();
+                cellFormat.setBackground(row.backgrounds[c]);
+                tableCell.setFormat(cellFormat);
+            }
         }
     }
     m_rows.clear();

@@ -27,6 +27,13 @@ namespace rtf {
 // and surrogates without their other half.
 void appendClean(QString &out, QStringView s, bool keepBreaks = false);
 
+// What a row definition gives for one of its cells.
+struct CellDefinition {
+    int right = 0;        // \cellx: its right edge, in twips
+    int percentWidth = 0; // \clftsWidth2\clwWidthN: its width in fiftieths of a percent; 0 when not given so
+    int background = -1;  // \clcbpat: a colour table index; -1 none
+};
+
 // Writes paragraphs into a QTextDocument. A paragraph is collected first and
 // inserted when it ends, because its formatting, and whether it is a list item,
 // is only settled by then; its text goes in as one insertion per run of equal
@@ -51,9 +58,9 @@ public:
     // the one \cell ends, when cellEndsParagraph(), is a list item when list says so.
     void endCell(const ParaState &para, const CharState &mark, const std::optional<ResolvedList> &list);
     bool cellEndsParagraph() const { return hasPendingParagraph() || m_cell.empty(); }
-    // \row: the cells since the last row make a row; cellx are the right edges of
-    // its cells in twips, left its left edge (\trleft).
-    void endRow(int left, const std::vector<int> &cellx, bool bordered);
+    // \row: the cells since the last row make a row, as the row definition describes
+    // them; left is its left edge (\trleft).
+    void endRow(int left, const std::vector<CellDefinition> &definitions, bool bordered);
     // Whether the last paragraph has anything in it.
     bool hasPendingParagraph() const;
     // At the end of the document: inserts a table still being collected.
@@ -90,7 +97,9 @@ private:
     using Cell = std::vector<Paragraph>;
     struct Row {
         std::vector<Cell> cells;
-        std::vector<int> widths; // twips
+        std::vector<int> widths;        // twips
+        std::vector<int> percentWidths; // fiftieths of a percent; 0 where not given so
+        std::vector<QColor> backgrounds; // invalid where none
         bool bordered = false;
     };
 

@@ -43,9 +43,12 @@ QTextCharFormat makeCharFormat(const CharState &state, const DocumentTables &tab
         format.setFontStrikeOut(true);
     if (state.underline != Underline::None)
         format.setUnderlineStyle(underlineStyle(state.underline));
-    if (const QColor fg = tables.color(state.foreground); fg.isValid())
+    const QColor fg = tables.color(state.foreground);
+    if (fg.isValid())
         format.setForeground(fg);
-    if (const QColor bg = tables.color(state.background); bg.isValid())
+    // A highlight in the colour of the text (automatic text is black) would hide
+    // it: such a highlight is taken for none.
+    if (const QColor bg = tables.color(state.background); bg.isValid() && bg != (fg.isValid() ? fg : QColor(Qt::black)))
         format.setBackground(bg);
     if (state.position == VerticalPosition::Super)
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);

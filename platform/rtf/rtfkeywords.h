@@ -19,13 +19,14 @@ enum class Keyword : std::uint16_t {
     // character formatting
     Plain, Bold, Italic, Underline, UnderlineDouble, UnderlineDotted, UnderlineDashed,
     UnderlineDashDot, UnderlineDashDotDot, UnderlineWave, UnderlineNone, Strike, StrikeDouble,
-    FontSize, ForegroundColor, BackgroundColor, Highlight, Super, Sub, NoSuperSub, Hidden, Caps,
+    FontSize, ForegroundColor, BackgroundColor, Highlight, Super, Sub, NoSuperSub, Up, Down, Hidden, Caps,
     SmallCaps, UnicodeSkip, Unicode, UnicodeDestination, UnicodePair,
     // paragraph formatting
     Pard, AlignLeft, AlignCenter, AlignRight, AlignJustify, LeftIndent, RightIndent,
     FirstIndent, SpaceBefore, SpaceAfter, LineSpacing, LineSpacingMultiple, InTable,
     // table rows
-    RowDefaults, RowLeft, CellRight, CellBorder, BorderNone, BorderStyle,
+    RowDefaults, RowLeft, CellRight, CellBorder, BorderNone, BorderStyle, CellWidthUnit, CellWidth,
+    CellBackground,
     // breaks and symbols
     Par, Line, Tab, Sect, Page, Column, Cell, Row, LeftQuote, RightQuote, LeftDoubleQuote,
     RightDoubleQuote, EnDash, EmDash, Bullet, EnSpace, EmSpace, QuarterEmSpace, ZeroWidthJoiner,

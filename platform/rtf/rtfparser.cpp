@@ -324,6 +324,9 @@ bool reachesOutsideLists(Keyword kw)
     case Keyword::RowDefaults:
     case Keyword::RowLeft:
     case Keyword::CellRight:
+    case Keyword::CellWidthUnit:
+    case Keyword::CellWidth:
+    case Keyword::CellBackground:
     case Keyword::CellBorder:
     case Keyword::BorderNone:
     case Keyword::BorderStyle:
@@ -507,6 +510,9 @@ void Parser::keyword(Keyword kw, const Token &tok)
     case Keyword::Super: s.chars.position = on ? VerticalPosition::Super : VerticalPosition::Normal; break;
     case Keyword::Sub: s.chars.position = on ? VerticalPosition::Sub : VerticalPosition::Normal; break;
     case Keyword::NoSuperSub: s.chars.position = VerticalPosition::Normal; break;
+    // Raised and lowered text (\upN, \dnN in half points) shows as super- and subscript.
+    case Keyword::Up: s.chars.position = on ? VerticalPosition::Super : VerticalPosition::Normal; break;
+    case Keyword::Down: s.chars.position = on ? VerticalPosition::Sub : VerticalPosition::Normal; break;
     case Keyword::Hidden: s.chars.hidden = on; break;
     case Keyword::Caps: s.chars.capitals = on ? Capitals::All : Capitals::Normal; break;
     case Keyword::SmallCaps: s.chars.capitals = on ? Capitals::Small : Capitals::Normal; break;
@@ -550,7 +556,7 @@ void Parser::keyword(Keyword kw, const Token &tok)
         break;
     case Keyword::Row:
         if (inText)
-            m_builder.endRow(m_rowLeft, m_cellRights, m_rowBordered);
+            m_builder.endRow(m_rowLeft, m_cells, m_rowBordered);
         s.para.inTable = false; // until the next row's \intbl
         break;
     case Keyword::Cell:
@@ -561,7 +567,9 @@ void Parser::keyword(Keyword kw, const Token &tok)
         break;
     case Keyword::RowDefaults:
         m_rowLeft = 0;
-        m_cellRights.clear();
+        m_cells.clear();
+        m_cell = CellDefinition{};
+        m_cellWidthUnit = m_cellWidth = 0;
         m_rowBordered = m_cellBorderSide = false;
         break;
     // A cell's side with a visible border style (\clbrdrt\brdrs) makes the table a bordered one.
@@ -574,9 +582,17 @@ void Parser::keyword(Keyword kw, const Token &tok)
     case Keyword::RowLeft: m_rowLeft = twips(p); break;
     case Keyword::CellRight:
         // An edge can be as far as the widest cells, side by side.
-        if (m_cellRights.size() < std::size_t(DocumentBuilder::MaxColumns))
-            m_cellRights.push_back(std::clamp(p, -31680 * DocumentBuilder::MaxColumns, 31680 * DocumentBuilder::MaxColumns));
+        if (m_cells.size() < std::size_t(DocumentBuilder::MaxColumns)) {
+            m_cell.right = std::clamp(p, -31680 * DocumentBuilder::MaxColumns, 31680 * DocumentBuilder::MaxColumns);
+            m_cell.percentWidth = m_cellWidthUnit == 2 ? m_cellWidth : 0;
+            m_cells.push_back(m_cell);
+        }
+        m_cell = CellDefinition{};
+        m_cellWidthUnit = m_cellWidth = 0;
         break;
+    case Keyword::CellWidthUnit: m_cellWidthUnit = p; break;
+    case Keyword::CellWidth: m_cellWidth = p; break;
+    case Keyword::CellBackground: m_cell.background = p > 0 ? p : -1; break;
     case Keyword::Line:
         if (inText)
             emitChar(QChar::LineSeparator);
@@ -957,6 +973,8 @@ bool Parser::isStyleFormatting(Keyword kw)
     case Keyword::Super:
     case Keyword::Sub:
     case Keyword::NoSuperSub:
+    case Keyword::Up:
+    case Keyword::Down:
     case Keyword::Caps:
     case Keyword::SmallCaps:
     case Keyword::AlignLeft:

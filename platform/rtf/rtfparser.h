@@ -133,9 +133,13 @@ private:
     int m_pictureNibble = -1; // the first hex digit of a byte
     int m_pictures = 0;
 
-    // the row being defined: \trleft and the \cellx of its cells
+    // the row being defined: \trleft and its cells, and what is given so far of the
+    // cell that the next \cellx ends
     int m_rowLeft = 0;
-    std::vector<int> m_cellRights;
+    std::vector<CellDefinition> m_cells;
+    CellDefinition m_cell;
+    int m_cellWidthUnit = 0; // \clftsWidthN
+    int m_cellWidth = 0;     // \clwWidthN
     bool m_rowBordered = false;
     bool m_cellBorderSide = false; // a \clbrdr side waiting for its style
 };

@@ -281,6 +281,8 @@ private slots:
     void tableColumnWidths();
     void tableBordersAsTheRowsGiveThem_data();
     void tableBordersAsTheRowsGiveThem();
+    void tableCellWidthsAndBackgrounds_data();
+    void tableCellWidthsAndBackgrounds();
     void readsPictures_data();
     void readsPictures();
     void readsPictureFixture();
@@ -292,6 +294,7 @@ private slots:
     void labelsMultiLevelNumbers();
     void readsMultiLevelFixture();
     void readsLibreOfficeTablesAndLabels();
+    void readsLibreOfficeRaisedTextAndBorderedTable();
     void appliesStyles_data();
     void appliesStyles();
     void keepsOnlyCleanListTables_data();
@@ -547,6 +550,13 @@ void TestRtfReader::formatsCharacters_data()
                                << QTextFormat(coloured(QColor(), Qt::yellow));
     QTest::newRow("\\highlight0") << doc(R"(\highlight3 marca\highlight0 n)") << "n" << QTextFormat(QTextCharFormat());
     QTest::newRow("\\cb") << doc(R"(\cb2\cf1 x)") << "x" << QTextFormat(coloured(Qt::red, Qt::blue));
+    // A highlight in the colour of its text hides it: read as none.
+    const QByteArray black = R"({\rtf1{\colortbl ;\red0\green0\blue0;\red255\green0\blue0;\red255\green255\blue255;})";
+    QTest::newRow("black highlight on automatic text") << black + R"(\highlight1 a})" << "a" << QTextFormat(QTextCharFormat());
+    QTest::newRow("highlight in the text's colour") << black + R"(\cf2\highlight2 a})" << "a"
+                                                    << QTextFormat(coloured(Qt::red));
+    QTest::newRow("black highlight under white text") << black + R"(\cf3\highlight1 a})" << "a"
+                                                      << QTextFormat(coloured(Qt::white, Qt::black));
     QTest::newRow("colour table without the automatic entry")
         << QByteArray(R"({\rtf1{\colortbl\red0\green128\blue0;\red0\green0\blue255;}\cf0 a\cf1 b})") << "a"
         << QTextFormat(coloured(QColor(0, 128, 0)));
@@ -570,6 +580,12 @@ void TestRtfReader::formatsCharacters_data()
     QTest::newRow("superscript") << doc(R"(m\super 2\nosupersub x)") << "2" << QTextFormat(super);
     QTest::newRow("subscript") << doc(R"(H\sub 2\nosupersub O)") << "2" << QTextFormat(sub);
     QTest::newRow("\\nosupersub") << doc(R"(H\sub 2\nosupersub O)") << "O" << QTextFormat(QTextCharFormat());
+    QTest::newRow("raised") << doc(R"(m\up6 2\up0 x)") << "2" << QTextFormat(super);
+    QTest::newRow("\\up0") << doc(R"(m\up6 2\up0 x)") << "x" << QTextFormat(QTextCharFormat());
+    QTest::newRow("\\up without a number") << doc(R"(m\up 2)") << "2" << QTextFormat(super);
+    QTest::newRow("lowered") << doc(R"(H{\dn5 2}O)") << "2" << QTextFormat(sub);
+    QTest::newRow("lowering ends with its group") << doc(R"(H{\dn5 2}O)") << "O" << QTextFormat(QTextCharFormat());
+    QTest::newRow("\\nosupersub after \\up") << doc(R"(\up4 a\nosupersub b)") << "b" << QTextFormat(QTextCharFormat());
 
     QTextCharFormat caps;
     caps.setFontCapitalization(QFont::AllUppercase);
@@ -800,6 +816,47 @@ void TestRtfReader::tableBordersAsTheRowsGiveThem()
     QVERIFY(at.currentTable());
     const QTextTableFormat format = at.currentTable()->format();
     QCOMPARE(format.border() > 0 && format.borderStyle() != QTextFrameFormat::BorderStyle_None, bordered);
+}
+
+void TestRtfReader::tableCellWidthsAndBackgrounds_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QList<QTextLength>>("widths");
+    QTest::addColumn<QColor>("firstBackground"); // of the first cell; the second has none
+
+    const auto fixed = [](int twips) { return QTextLength(QTextLength::FixedLength, twips / 15.0); };
+    const auto share = [](double percent) { return QTextLength(QTextLength::PercentageLength, percent); };
+    QTest::newRow("edges") << QByteArray(R"(\trowd\cellx1500\cellx4500)") << QList{fixed(1500), fixed(3000)}
+                           << QColor();
+    QTest::newRow("shares of the width")
+        << QByteArray(R"(\trowd\clftsWidth2\clwWidth1500\cellx2592\clftsWidth2\clwWidth3500\cellx8640)")
+        << QList{share(30), share(70)} << QColor();
+    QTest::newRow("width before its unit") << QByteArray(R"(\trowd\clwWidth2500\clftsWidth2\cellx4320\cellx8640)")
+                                           << QList{share(50), fixed(4320)} << QColor();
+    QTest::newRow("width in twips") << QByteArray(R"(\trowd\clftsWidth3\clwWidth1500\cellx1500\cellx3000)")
+                                    << QList{fixed(1500), fixed(1500)} << QColor();
+    QTest::newRow("background") << QByteArray(R"(\trowd\clcbpat3\cellx1500\cellx3000)")
+                                << QList{fixed(1500), fixed(1500)} << QColor(Qt::yellow);
+    QTest::newRow("automatic background") << QByteArray(R"(\trowd\clcbpat0\cellx1500\cellx3000)")
+                                          << QList{fixed(1500), fixed(1500)} << QColor();
+}
+
+void TestRtfReader::tableCellWidthsAndBackgrounds()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(QList<QTextLength>, widths);
+    QFETCH(QColor, firstBackground);
+    const auto document = load(doc(row + R"(\pard\intbl a\cell b\cell\row)"));
+    QTextCursor at(document.get());
+    at.setPosition(document->firstBlock().next().position());
+    const QTextTable *table = at.currentTable();
+    QVERIFY(table);
+    QCOMPARE(table->format().columnWidthConstraints(), widths);
+    const QTextCharFormat first = table->cellAt(0, 0).format();
+    QCOMPARE(first.hasProperty(QTextFormat::BackgroundBrush), firstBackground.isValid());
+    if (firstBackground.isValid())
+        QCOMPARE(first.background().color(), firstBackground);
+    QVERIFY(!table->cellAt(0, 1).format().hasProperty(QTextFormat::BackgroundBrush));
 }
 
 void TestRtfReader::readsPictures_data()
@@ -1246,6 +1303,31 @@ void TestRtfReader::readsLibreOfficeTablesAndLabels()
              qPrintable(layoutOf(*table)));
     QCOMPARE(formatOf(*table, QStringLiteral("Tarefa")).fontWeight(), QFont::Bold);
     QCOMPARE(formatOf(*table, QStringLiteral("Maria")).fontWeight(), QFont::Normal);
+}
+
+void TestRtfReader::readsLibreOfficeRaisedTextAndBorderedTable()
+{
+    // Written by LibreOffice 7.4 from data/paste/libreoffice.fodt: text raised and
+    // lowered by a fifth of its height (\up5, \dn5), struck through, and a 2x2 table
+    // with lines around its cells.
+    const auto document = load(fixture(QStringLiteral("libreoffice-raised-and-bordered.rtf")));
+    QCOMPARE(layoutOf(*document), QStringLiteral("antes riscado m2 H2O\n[A1|B1/A2|B2]\ndepois"));
+    QVERIFY(formatOf(*document, QStringLiteral("riscado")).fontStrikeOut());
+    QTextCursor at(document.get());
+    at.setPosition(document->find(QStringLiteral("m2")).selectionEnd());
+    QCOMPARE(at.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    at.setPosition(document->find(QStringLiteral("H2")).selectionEnd());
+    QCOMPARE(at.charFormat().verticalAlignment(), QTextCharFormat::AlignSubScript);
+    QCOMPARE(formatOf(*document, QStringLiteral("O")).verticalAlignment(), QTextCharFormat::AlignNormal);
+
+    at.setPosition(document->find(QStringLiteral("A1")).position());
+    const QTextTable *table = at.currentTable();
+    QVERIFY(table);
+    const QTextTableFormat format = table->format();
+    QVERIFY(format.border() > 0 && format.borderStyle() != QTextFrameFormat::BorderStyle_None);
+    QCOMPARE(format.columnWidthConstraints(),
+             (QList<QTextLength>{QTextLength(QTextLength::FixedLength, 1706 / 15.0),
+                                 QTextLength(QTextLength::FixedLength, (4535 - 1706) / 15.0)}));
 }
 
 void TestRtfReader::linksFieldResults_data()
