@@ -47,6 +47,23 @@ int cp1252Byte(char16_t c)
 
 int twipsOf(double pixels) { return int(std::lround(pixels * picture::TwipsPerPixel)); }
 
+// The width of the text on a Letter page with Word's margins, which a column given
+// as a share of the width there is takes its \cellx from.
+constexpr int TextWidthTwips = 8640;
+
+// Whether a brush paints anything: no brush, and a fully transparent colour (as
+// "background-color: transparent" of HTML gives), paint nothing.
+bool paints(const QBrush &brush) { return brush.style() != Qt::NoBrush && brush.color().alpha() > 0; }
+
+// The width in pixels of the line along one side of a cell: the cell's own, else
+// the table's; 0 when no line is drawn there.
+double sideWidth(const QTextTableFormat &table, const QTextCharFormat &cell, int widthProperty, int styleProperty)
+{
+    const double width = cell.hasProperty(widthProperty) ? cell.doubleProperty(widthProperty) : table.border();
+    const int style = cell.hasProperty(styleProperty) ? cell.intProperty(styleProperty) : int(table.borderStyle());
+    return style == QTextFrameFormat::BorderStyle_None ? 0.0 : width;
+}
+
 enum class Underline : std::uint8_t { None, Single, Dotted, Dashed, DashDot, DashDotDot, Wave };
 
 // Character formatting as the control words that express it, indexes into this
@@ -102,7 +119,7 @@ private:
     }
     int colorIndex(const QBrush &brush)
     {
-        if (brush.style() == Qt::NoBrush)
+        if (!paints(brush))
             return 0;
         const QRgb rgb = brush.color().rgb() & 0xFFFFFF;
         const auto it = m_colorIndex.constFind(rgb);
@@ -115,6 +132,12 @@ private:
     }
     const FormatInfo &info(const QTextFragment &fragment);
     void collect(const QTextFrame *frame);
+    int cellBackground(const QTextTableCell &cell)
+    {
+        const QTextCharFormat format = cell.format();
+        return format.hasProperty(QTextFormat::BackgroundBrush) ? colorIndex(format.background()) : 0;
+    }
+    QByteArray rowDefinition(const QTextTable *table, int row);
     void collectBlock(const QTextBlock &block);
 
     // body
@@ -195,7 +218,9 @@ const FormatInfo &Writer::info(const QTextFragment &fragment)
         family = format.stringProperty(QTextFormat::FontFamily);
     r.font = family.isEmpty() ? 0 : fontIndex(family);
 
-    const double points = format.fontPointSize();
+    double points = format.fontPointSize();
+    if (points <= 0 && format.hasProperty(QTextFormat::FontPixelSize))
+        points = format.intProperty(QTextFormat::FontPixelSize) * 72.0 / 96.0; // as pasted HTML gives it
     r.halfPoints = points > 0 ? std::clamp(int(std::lround(points * 2)), 2, 3276) : m_defaultHalfPoints;
     r.bold = format.fontWeight() >= QFont::DemiBold;
     r.italic = format.fontItalic();
@@ -243,6 +268,12 @@ void Writer::collectBlock(const QTextBlock &block)
 
 void Writer::collect(const QTextFrame *frame)
 {
+    if (const auto *table = qobject_cast<const QTextTable *>(frame)) {
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < table->columns(); ++c)
+                cellBackground(table->cellAt(r, c));
+        }
+    }
     for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
         if (const QTextFrame *child = it.currentFrame())
             collect(child);
@@ -307,28 +338,55 @@ void Writer::writeFrame(const QTextFrame *frame)
     }
 }
 
-void Writer::writeTable(const QTextTable *table)
+// A row's \trowd: for each cell, the sides drawn with a line, its background, and
+// its width, fixed or as a share of the width there is.
+QByteArray Writer::rowDefinition(const QTextTable *table, int row)
 {
+    static constexpr struct {
+        const char *word;
+        int width;
+        int style;
+    } sides[] = {{"\\clbrdrt", QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle},
+                 {"\\clbrdrl", QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle},
+                 {"\\clbrdrb", QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle},
+                 {"\\clbrdrr", QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle}};
     const QTextTableFormat format = table->format();
     const QList<QTextLength> widths = format.columnWidthConstraints();
-    QByteArray rowDefinition = "\\trowd\\trgaph108\\trleft0";
-    QByteArray cellBorders;
-    if (format.border() > 0 && format.borderStyle() != QTextFrameFormat::BorderStyle_None) {
-        const QByteArray side = "\\brdrs\\brdrw" + QByteArray::number(std::clamp(twipsOf(format.border()), 1, 75));
-        cellBorders = "\\clbrdrt" + side + "\\clbrdrl" + side + "\\clbrdrb" + side + "\\clbrdrr" + side;
-    }
+    QByteArray definition = "\\trowd\\trgaph108\\trleft0";
     int right = 0;
     for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(row, c);
+        const QTextCharFormat cellFormat = cell.format();
+        for (const auto &side : sides) {
+            const double width = sideWidth(format, cellFormat, side.width, side.style);
+            if (width > 0) {
+                definition += side.word;
+                definition += "\\brdrs\\brdrw" + QByteArray::number(std::clamp(twipsOf(width), 1, 75));
+            }
+        }
+        if (const int background = cellBackground(cell))
+            definition += "\\clcbpat" + QByteArray::number(background);
         int width = 1440;
-        if (c < widths.size() && widths.at(c).type() == QTextLength::FixedLength)
-            width = std::clamp(twipsOf(widths.at(c).rawValue()), 1, 31680); // as wide as the reader allows
+        const QTextLength constraint = widths.value(c);
+        if (constraint.type() == QTextLength::FixedLength) {
+            width = std::clamp(twipsOf(constraint.rawValue()), 1, 31680); // as wide as the reader allows
+        } else if (constraint.type() == QTextLength::PercentageLength && constraint.rawValue() > 0) {
+            const double percent = std::min(constraint.rawValue(), 100.0);
+            definition += "\\clftsWidth2\\clwWidth" + QByteArray::number(std::lround(percent * 50));
+            width = std::max(1, int(std::lround(TextWidthTwips * percent / 100)));
+        }
         right += width;
-        rowDefinition += cellBorders + "\\cellx" + QByteArray::number(right);
+        definition += "\\cellx" + QByteArray::number(right);
     }
+    return definition;
+}
+
+void Writer::writeTable(const QTextTable *table)
+{
     for (int r = 0; r < table->rows(); ++r) {
         if (m_inLink)
             closeLink();
-        m_out += rowDefinition;
+        m_out += rowDefinition(table, r);
         m_space = true;
         for (int c = 0; c < table->columns(); ++c) {
             const QTextTableCell cell = table->cellAt(r, c);

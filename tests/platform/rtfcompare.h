@@ -3,7 +3,8 @@
 // Compares two QTextDocuments by what an RTF description keeps of them: the text,
 // each paragraph's alignment, indents, spacing, list and table cell, and each run's
 // font, size, weight, style, colours and position, pictures by their data and
-// size. Used by the RTF tests and the fuzzer.
+// size. Used by the RTF tests and the fuzzer. What draws nothing (a transparent
+// colour) counts as nothing.
 
 #include "platform/rtf/rtflists.h"
 #include "platform/rtf/rtfpictures.h"
@@ -41,6 +42,8 @@ inline double pointSize(const QTextCharFormat &f, const QTextDocument &doc)
 {
     if (f.fontPointSize() > 0)
         return f.fontPointSize();
+    if (f.intProperty(QTextFormat::FontPixelSize) > 0)
+        return f.intProperty(QTextFormat::FontPixelSize) * 72.0 / 96.0;
     return doc.defaultFont().pointSizeF() > 0 ? doc.defaultFont().pointSizeF() : 12.0;
 }
 
@@ -48,8 +51,9 @@ inline QString brush(const QTextFormat &f, int property)
 {
     if (!f.hasProperty(property))
         return QStringLiteral("none");
+    // A transparent brush shows nothing, as no brush does.
     const QBrush b = f.brushProperty(property);
-    return b.style() == Qt::NoBrush ? QStringLiteral("none") : b.color().name();
+    return b.style() == Qt::NoBrush || b.color().alpha() == 0 ? QStringLiteral("none") : b.color().name();
 }
 
 inline int underline(const QTextCharFormat &f)
@@ -140,6 +144,27 @@ inline Qt::Alignment horizontal(const QTextBlockFormat &f)
     return Qt::AlignLeft;
 }
 
+// Whether a cell is drawn with lines around it: sides of its own, or the table's.
+inline bool bordered(const QTextTable &table, const QTextTableCell &cell)
+{
+    const QTextTableFormat tableFormat = table.format();
+    const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+    const bool tableLines = tableFormat.border() > 0 && tableFormat.borderStyle() != QTextFrameFormat::BorderStyle_None;
+    const int sides[][2] = {{QTextFormat::TableCellTopBorder, QTextFormat::TableCellTopBorderStyle},
+                            {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellLeftBorderStyle},
+                            {QTextFormat::TableCellBottomBorder, QTextFormat::TableCellBottomBorderStyle},
+                            {QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderStyle}};
+    for (const auto &side : sides) {
+        const bool width = cellFormat.hasProperty(side[0]) ? cellFormat.doubleProperty(side[0]) > 0 : tableLines;
+        const bool style = cellFormat.hasProperty(side[1])
+                               ? cellFormat.intProperty(side[1]) != QTextFrameFormat::BorderStyle_None
+                               : tableFormat.borderStyle() != QTextFrameFormat::BorderStyle_None;
+        if (width && style)
+            return true;
+    }
+    return false;
+}
+
 inline QString describe(const QTextBlock &block, const QTextDocument &doc)
 {
     const QTextBlockFormat f = block.blockFormat();
@@ -173,13 +198,15 @@ inline QString describe(const QTextBlock &block, const QTextDocument &doc)
                  .arg(table->rows())
                  .arg(table->columns())
                  .arg(table->firstPosition());
-        const QTextTableFormat format = table->format();
-        if (format.border() > 0 && format.borderStyle() != QTextFrameFormat::BorderStyle_None)
+        if (bordered(*table, cell))
             s += QStringLiteral(" bordered");
+        s += QStringLiteral(" cellbg:") + brush(cell.format(), QTextFormat::BackgroundBrush);
         const QList<QTextLength> widths = table->format().columnWidthConstraints();
         for (const QTextLength &w : widths) {
             if (w.type() == QTextLength::FixedLength)
                 s += QStringLiteral(" w%1").arg(std::lround(w.rawValue() * 15));
+            else if (w.type() == QTextLength::PercentageLength)
+                s += QStringLiteral(" w%1%").arg(w.rawValue());
         }
     }
     return s;
@@ -218,7 +245,7 @@ inline QString firstDifference(const QTextDocument &a, const QTextDocument &b)
         // Tables are compared by cell, not by where they start; a table without
         // column widths gets some when written.
         static const QRegularExpression start(QStringLiteral(" at \\d+"));
-        static const QRegularExpression widths(QStringLiteral(" w\\d+"));
+        static const QRegularExpression widths(QStringLiteral(" w[\\d.]+%?"));
         const bool bothSized = fx.contains(widths) == fy.contains(widths);
         const auto strip = [&](QString s) {
             s.remove(start);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -273,6 +274,63 @@ std::unique_ptr<QTextDocument> build(const Sample &sample)
     return document;
 }
 
+// A paragraph before and after, and between them what holds the format: a run of
+// text for a character format, a paragraph for a block format, two items for a list
+// format, a 2x2 table for a table format (whose cells get cell, when it is valid).
+std::unique_ptr<QTextDocument> documentWith(const QTextFormat &format, const QTextFormat &cell = QTextFormat())
+{
+    auto document = std::make_unique<QTextDocument>();
+    QTextCursor c(document.get());
+    c.insertText(QStringLiteral("antes"));
+    c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    if (format.isCharFormat()) {
+        c.insertText(QStringLiteral("texto "));
+        c.insertText(QStringLiteral("formatado"), format.toCharFormat());
+        c.insertText(QStringLiteral(" texto"), QTextCharFormat());
+    } else if (format.isBlockFormat()) {
+        c.setBlockFormat(format.toBlockFormat());
+        c.insertText(QStringLiteral(u"parágrafo formatado"));
+    } else if (format.isListFormat()) {
+        c.createList(format.toListFormat());
+        c.insertText(QStringLiteral("item um"));
+        c.insertBlock();
+        c.insertText(QStringLiteral("item dois"));
+    } else if (format.isTableFormat()) {
+        QTextTable *table = c.insertTable(2, 2, format.toTableFormat());
+        const QStringList texts = {"A1", "B1", "A2", "B2"};
+        for (int i = 0; i < 4; ++i) {
+            QTextTableCell tableCell = table->cellAt(i / 2, i % 2);
+            if (cell.isValid())
+                tableCell.setFormat(cell.toCharFormat());
+            tableCell.firstCursorPosition().insertText(texts.at(i));
+        }
+        c = table->lastCursorPosition();
+        c.movePosition(QTextCursor::NextBlock);
+    }
+    c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    c.insertText(QStringLiteral("depois"));
+    return document;
+}
+
+QTextTableFormat tableFormat(double border, const QList<QTextLength> &widths)
+{
+    QTextTableFormat f;
+    f.setBorder(border);
+    f.setBorderStyle(border > 0 ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+    f.setColumnWidthConstraints(widths);
+    return f;
+}
+
+// Cell sides as HTML's "border: 1px solid" gives them, on a table that has none.
+QTextTableCellFormat cellLines(double width)
+{
+    QTextTableCellFormat f;
+    f.setBorder(width);
+    f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    f.setBorderBrush(QColor(Qt::black));
+    return f;
+}
+
 QStringList fixtureNames()
 {
     const QString folder = QFileInfo(QFINDTESTDATA("data/rtf/wordpad.rtf")).absolutePath();
@@ -309,6 +367,11 @@ private slots:
     void flattensNestedTables();
     void writesInsertedPictureAsPng();
     void writesResizedPicture();
+    void keepsEveryPropertyTheEditorHolds_data();
+    void keepsEveryPropertyTheEditorHolds();
+    void writesNoColourForWhatPaintsNothing_data();
+    void writesNoColourForWhatPaintsNothing();
+    void writesTableCellsAsTheyAreDrawn();
 };
 
 void TestRtfWriter::roundTripsEditedDocuments_data()
@@ -569,6 +632,171 @@ void TestRtfWriter::writesResizedPicture()
     QVERIFY2(written.contains("\\picw4\\pich2\\picwgoal300\\pichgoal150\\jpegblip"), written.constData());
     const QList<QTextImageFormat> pictures = picturesOf(*read(written));
     QCOMPARE(QSizeF(pictures.at(1).width(), pictures.at(1).height()), QSizeF(20, 10));
+}
+
+void TestRtfWriter::keepsEveryPropertyTheEditorHolds_data()
+{
+    QTest::addColumn<QTextFormat>("format");
+    QTest::addColumn<QTextFormat>("cell");
+
+    const auto chars = [](const char *name, const std::function<void(QTextCharFormat &)> &set) {
+        QTest::newRow(name) << QTextFormat(charFormat(set)) << QTextFormat();
+    };
+    chars("font family", [](auto &f) { f.setFontFamilies({QStringLiteral("DejaVu Serif")}); });
+    chars("point size", [](auto &f) { f.setFontPointSize(17.5); });
+    chars("pixel size", [](auto &f) { f.setProperty(QTextFormat::FontPixelSize, 20); }); // as HTML gives it
+    chars("bold", [](auto &f) { f.setFontWeight(QFont::Bold); });
+    chars("italic", [](auto &f) { f.setFontItalic(true); });
+    chars("single underline", [](auto &f) { f.setUnderlineStyle(QTextCharFormat::SingleUnderline); });
+    chars("dotted underline", [](auto &f) { f.setUnderlineStyle(QTextCharFormat::DotLine); });
+    chars("dashed underline", [](auto &f) { f.setUnderlineStyle(QTextCharFormat::DashUnderline); });
+    chars("dash-dot underline", [](auto &f) { f.setUnderlineStyle(QTextCharFormat::DashDotLine); });
+    chars("dash-dot-dot underline", [](auto &f) { f.setUnderlineStyle(QTextCharFormat::DashDotDotLine); });
+    chars("wavy underline", [](auto &f) { f.setUnderlineStyle(QTextCharFormat::WaveUnderline); });
+    chars("strike-out", [](auto &f) { f.setFontStrikeOut(true); });
+    chars("foreground colour", [](auto &f) { f.setForeground(QColor(0, 128, 64)); });
+    chars("transparent foreground", [](auto &f) { f.setForeground(QColor(Qt::transparent)); });
+    chars("background colour", [](auto &f) { f.setBackground(QColor(255, 255, 0)); });
+    chars("black background under white text", [](auto &f) {
+        f.setForeground(QColor(Qt::white));
+        f.setBackground(QColor(Qt::black));
+    });
+    chars("transparent background", [](auto &f) { f.setBackground(QColor(Qt::transparent)); });
+    chars("yellow of no opacity as background", [](auto &f) { f.setBackground(QColor(255, 255, 0, 0)); });
+    chars("background without a brush", [](auto &f) { f.setBackground(QBrush(Qt::NoBrush)); });
+    chars("superscript", [](auto &f) { f.setVerticalAlignment(QTextCharFormat::AlignSuperScript); });
+    chars("subscript", [](auto &f) { f.setVerticalAlignment(QTextCharFormat::AlignSubScript); });
+    chars("capitals", [](auto &f) { f.setFontCapitalization(QFont::AllUppercase); });
+    chars("small capitals", [](auto &f) { f.setFontCapitalization(QFont::SmallCaps); });
+    chars("link", [](auto &f) {
+        f.setAnchor(true);
+        f.setAnchorHref(QStringLiteral("https://example.org/"));
+    });
+    chars("all at once", [](auto &f) {
+        f.setFontFamilies({QStringLiteral("Liberation Mono")});
+        f.setFontPointSize(9);
+        f.setFontWeight(QFont::Bold);
+        f.setFontItalic(true);
+        f.setFontUnderline(true);
+        f.setFontStrikeOut(true);
+        f.setForeground(QColor(200, 0, 0));
+        f.setBackground(QColor(Qt::transparent));
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    });
+
+    const auto block = [](const char *name, const std::function<void(QTextBlockFormat &)> &set) {
+        QTest::newRow(name) << QTextFormat(blockFormat(set)) << QTextFormat();
+    };
+    block("aligned left", [](auto &f) { f.setAlignment(Qt::AlignLeft); });
+    block("centred", [](auto &f) { f.setAlignment(Qt::AlignHCenter); });
+    block("aligned right", [](auto &f) { f.setAlignment(Qt::AlignRight); });
+    block("justified", [](auto &f) { f.setAlignment(Qt::AlignJustify); });
+    block("left margin", [](auto &f) { f.setLeftMargin(48); });
+    block("indent steps", [](auto &f) { f.setIndent(2); });
+    block("hanging first line", [](auto &f) {
+        f.setLeftMargin(48);
+        f.setTextIndent(-24);
+    });
+    block("right margin", [](auto &f) { f.setRightMargin(30); });
+    block("space before and after", [](auto &f) {
+        f.setTopMargin(8);
+        f.setBottomMargin(12);
+    });
+    block("proportional line height", [](auto &f) { f.setLineHeight(150, QTextBlockFormat::ProportionalHeight); });
+    block("minimum line height", [](auto &f) { f.setLineHeight(20, QTextBlockFormat::MinimumHeight); });
+    block("fixed line height", [](auto &f) { f.setLineHeight(18, QTextBlockFormat::FixedHeight); });
+
+    const auto list = [](const char *name, QTextListFormat::Style style, int indent = 1) {
+        QTest::newRow(name) << QTextFormat(listFormat(style, indent)) << QTextFormat();
+    };
+    list("bullets", QTextListFormat::ListDisc);
+    list("circles", QTextListFormat::ListCircle);
+    list("squares", QTextListFormat::ListSquare);
+    list("numbers", QTextListFormat::ListDecimal);
+    list("lower-case letters", QTextListFormat::ListLowerAlpha);
+    list("upper-case letters", QTextListFormat::ListUpperAlpha);
+    list("lower-case roman", QTextListFormat::ListLowerRoman);
+    list("upper-case roman", QTextListFormat::ListUpperRoman);
+    list("second level", QTextListFormat::ListDecimal, 2);
+    QTextListFormat parenthesised = listFormat(QTextListFormat::ListDecimal);
+    parenthesised.setNumberPrefix(QStringLiteral("("));
+    parenthesised.setNumberSuffix(QStringLiteral(")"));
+    QTest::newRow("numbers in parentheses") << QTextFormat(parenthesised) << QTextFormat();
+
+    const QList<QTextLength> fixed = {QTextLength(QTextLength::FixedLength, 105),
+                                      QTextLength(QTextLength::FixedLength, 180)};
+    const QList<QTextLength> shares = {QTextLength(QTextLength::PercentageLength, 30),
+                                       QTextLength(QTextLength::PercentageLength, 70)};
+    QTest::newRow("table with lines and fixed widths") << QTextFormat(tableFormat(1, fixed)) << QTextFormat();
+    QTest::newRow("table without lines") << QTextFormat(tableFormat(0, fixed)) << QTextFormat();
+    QTest::newRow("lines on the cells only") << QTextFormat(tableFormat(0, fixed)) << QTextFormat(cellLines(1));
+    QTest::newRow("cells without the table's lines") << QTextFormat(tableFormat(1, fixed)) << QTextFormat(cellLines(0));
+    QTest::newRow("widths as shares") << QTextFormat(tableFormat(1, shares)) << QTextFormat();
+    QTextTableCellFormat shaded;
+    shaded.setBackground(QColor(220, 230, 240));
+    QTest::newRow("cell background") << QTextFormat(tableFormat(1, fixed)) << QTextFormat(shaded);
+    QTextTableCellFormat clear;
+    clear.setBackground(QColor(Qt::transparent));
+    QTest::newRow("transparent cell background") << QTextFormat(tableFormat(1, fixed)) << QTextFormat(clear);
+    // Pictures: writesInsertedPictureAsPng().
+}
+
+void TestRtfWriter::keepsEveryPropertyTheEditorHolds()
+{
+    QFETCH(QTextFormat, format);
+    QFETCH(QTextFormat, cell);
+    const auto original = documentWith(format, cell);
+    const QByteArray written = rtf::write(*original);
+    const auto again = read(written);
+    const QString difference = rtftest::firstDifference(*original, *again);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference + u'\n' + QString::fromLatin1(written)));
+    QCOMPARE(rtf::write(*again), written);
+}
+
+void TestRtfWriter::writesNoColourForWhatPaintsNothing_data()
+{
+    QTest::addColumn<QTextFormat>("format");
+    QTest::addColumn<QTextFormat>("cell");
+    QTest::newRow("transparent background") << QTextFormat(charFormat([](auto &f) {
+        f.setBackground(QColor(Qt::transparent));
+    })) << QTextFormat();
+    QTest::newRow("colour of no opacity") << QTextFormat(charFormat([](auto &f) {
+        f.setBackground(QColor(255, 0, 0, 0));
+        f.setForeground(QColor(0, 0, 255, 0));
+    })) << QTextFormat();
+    QTest::newRow("no brush") << QTextFormat(charFormat([](auto &f) {
+        f.setBackground(QBrush(Qt::NoBrush));
+        f.setForeground(QBrush(Qt::NoBrush));
+    })) << QTextFormat();
+    QTextTableCellFormat clear;
+    clear.setBackground(QColor(Qt::transparent));
+    QTest::newRow("transparent cell") << QTextFormat(tableFormat(1, {})) << QTextFormat(clear);
+}
+
+void TestRtfWriter::writesNoColourForWhatPaintsNothing()
+{
+    QFETCH(QTextFormat, format);
+    QFETCH(QTextFormat, cell);
+    const QByteArray written = rtf::write(*documentWith(format, cell));
+    QVERIFY2(written.contains(R"({\colortbl ;})"), written.constData());
+    static const QRegularExpression colourWord(QStringLiteral(R"(\\(highlight|cb|cf|clcbpat)[1-9])"));
+    QVERIFY2(!QString::fromLatin1(written).contains(colourWord), written.constData());
+}
+
+void TestRtfWriter::writesTableCellsAsTheyAreDrawn()
+{
+    // Lines on the cells of a table that has none of its own (as pasted HTML gives
+    // them), a background, and columns given as shares of the width.
+    const QList<QTextLength> shares = {QTextLength(QTextLength::PercentageLength, 25),
+                                       QTextLength(QTextLength::PercentageLength, 75)};
+    QTextTableCellFormat cell = cellLines(1);
+    cell.setBackground(QColor(255, 255, 0));
+    const QByteArray written = rtf::write(*documentWith(tableFormat(0, shares), cell));
+    const QByteArray lines = R"(\clbrdrt\brdrs\brdrw15\clbrdrl\brdrs\brdrw15\clbrdrb\brdrs\brdrw15\clbrdrr\brdrs\brdrw15)";
+    QVERIFY2(written.contains(R"({\colortbl ;\red255\green255\blue0;})"), written.constData());
+    QVERIFY2(written.contains(R"(\trowd\trgaph108\trleft0)" + lines + R"(\clcbpat1\clftsWidth2\clwWidth1250\cellx2160)" +
+                              lines + R"(\clcbpat1\clftsWidth2\clwWidth3750\cellx8640)"),
+             written.constData());
 }
 
 QTEST_MAIN(TestRtfWriter)
