@@ -1,13 +1,44 @@
 #include "platform/ui/richtextedit.h"
 
+#include "platform/rtf/rtffragment.h"
+#include "platform/rtf/rtfreader.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWheelEvent>
 
 #include <numeric>
+
+namespace {
+
+// The names RTF goes by on the clipboards of Linux and Windows programs.
+QByteArray rtfOf(const QMimeData *source)
+{
+    for (const char *type : {"text/rtf", "application/rtf", "text/richtext"}) {
+        const QString name = QLatin1StringView(type);
+        if (source->hasFormat(name)) {
+            const QByteArray data = source->data(name);
+            if (rtf::looksLikeRtf(data))
+                return data;
+        }
+    }
+    return {};
+}
+
+// Qt's HTML reader knows <s> but not <strike> and <del>, which LibreOffice and web
+// pages strike text through with.
+QString withStrikeTagsAsS(QString html)
+{
+    static const QRegularExpression tags(QStringLiteral(R"(<(/?)(?:strike|del)(?=[\s>/]))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return html.replace(tags, QStringLiteral(R"(<\1s)"));
+}
+
+} // namespace
 
 RichTextEdit::RichTextEdit(QWidget *parent) : QTextEdit(parent)
 {
@@ -74,14 +105,15 @@ void RichTextEdit::wheelEvent(QWheelEvent *event)
 
 bool RichTextEdit::canInsertFromMimeData(const QMimeData *source) const
 {
-    return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
+    return source->hasImage() || (acceptRichText() && !rtfOf(source).isEmpty()) ||
+           QTextEdit::canInsertFromMimeData(source);
 }
 
 void RichTextEdit::insertFromMimeData(const QMimeData *source)
 {
     const QImage image = source->hasImage() ? qvariant_cast<QImage>(source->imageData()) : QImage();
     if (image.isNull()) {
-        QTextEdit::insertFromMimeData(source);
+        insertTextFromMimeData(source);
         return;
     }
     // A name of its own in this document, shown at the picture's own size.
@@ -96,6 +128,27 @@ void RichTextEdit::insertFromMimeData(const QMimeData *source)
     format.setWidth(image.width());
     format.setHeight(image.height());
     textCursor().insertImage(format);
+}
+
+void RichTextEdit::insertTextFromMimeData(const QMimeData *source)
+{
+    // Qt's own rich-text flavour is left to Qt.
+    if (acceptRichText() && !source->hasFormat(QStringLiteral("application/x-qrichtext"))) {
+        if (const QByteArray rtf = rtfOf(source); !rtf.isEmpty()) {
+            textCursor().insertFragment(rtf::fragmentFor(*document(), rtf));
+            ensureCursorVisible();
+            return;
+        }
+        if (source->hasHtml()) {
+            QMimeData html;
+            html.setHtml(withStrikeTagsAsS(source->html()));
+            if (source->hasText())
+                html.setText(source->text());
+            QTextEdit::insertFromMimeData(&html);
+            return;
+        }
+    }
+    QTextEdit::insertFromMimeData(source);
 }
 
 int RichTextEdit::lineOfPosition(int position) const

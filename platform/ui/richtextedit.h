@@ -36,12 +36,15 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
-    // Pictures pasted or dropped become part of the document.
+    // Pictures pasted or dropped become part of the document. RTF, where the source
+    // offers it (word processors do), is read by the reader the description is
+    // stored with, so that it looks the same once saved; HTML goes through Qt.
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
     void useLayoutDevice();
+    void insertTextFromMimeData(const QMimeData *source);
 
     QImage m_layoutDevice;
     int m_percent = 100;
