@@ -86,6 +86,16 @@ std::unique_ptr<QTextDocument> sampleDocument()
     c.insertText(QStringLiteral("justificado"), format());
 
     c.insertBlock(QTextBlockFormat());
+    c.insertText(QStringLiteral("nota "), format());
+    f = format();
+    f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    c.insertText(QStringLiteral("sobrescrito"), f);
+    c.insertText(QStringLiteral(" e "), format());
+    f = format();
+    f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    c.insertText(QStringLiteral("subscrito"), f);
+
+    c.insertBlock(QTextBlockFormat());
     QTextListFormat bullets;
     bullets.setStyle(QTextListFormat::ListDisc);
     c.createList(bullets);
@@ -134,6 +144,8 @@ struct Paragraph {
 
 struct FlatDocument {
     QList<Paragraph> paragraphs;
+    QStringList columnWidths; // of the tables' columns, "3.175cm"
+    QStringList cellBorders;  // of each cell, its top side: "0.5pt solid #000000", or "none"
     QHash<QString, QString> listKinds; // list style name -> "bullet" or "number" (its first level)
 
     const Paragraph *paragraphWith(const QString &needle) const
@@ -161,6 +173,7 @@ FlatDocument parseFlatXml(const QByteArray &xml)
     struct Style {
         QHash<QString, QString> paragraph;
         QHash<QString, QString> text;
+        QHash<QString, QString> table; // of a column or a cell
         QString parent;
         QString list;
     };
@@ -213,6 +226,18 @@ FlatDocument parseFlatXml(const QByteArray &xml)
                                                                      : styles[currentStyle].text;
                 for (const QXmlStreamAttribute &a : attributes)
                     target.insert(a.qualifiedName().toString(), a.value().toString());
+            } else if (name == u"style:table-column-properties" || name == u"style:table-cell-properties") {
+                for (const QXmlStreamAttribute &a : attributes)
+                    styles[currentStyle].table.insert(a.qualifiedName().toString(), a.value().toString());
+            } else if (inBody && name == u"table:table-column") {
+                const auto props = styles.value(attributes.value(QLatin1StringView("table:style-name")).toString()).table;
+                const int repeated = std::max(1, attributes.value(QLatin1StringView("table:number-columns-repeated")).toInt());
+                for (int i = 0; i < repeated; ++i)
+                    doc.columnWidths << props.value(QStringLiteral("style:column-width"));
+            } else if (inBody && name == u"table:table-cell") {
+                const auto props = styles.value(attributes.value(QLatin1StringView("table:style-name")).toString()).table;
+                doc.cellBorders << props.value(QStringLiteral("fo:border"),
+                                               props.value(QStringLiteral("fo:border-top"), QStringLiteral("none")));
             } else if (name == u"text:list-style") {
                 currentList = attributes.value(QLatin1StringView("style:name")).toString();
             } else if (name == u"text:list-level-style-bullet" || name == u"text:list-level-style-number") {
@@ -277,6 +302,7 @@ private slots:
     void initTestCase();
     void libreOfficeReadsWhatWeWrite();
     void weReadWhatLibreOfficeWrites();
+    void weReadLibreOfficesRaisedTextAndCellLines();
 
 private:
     // Converts file with LibreOffice into format, in a folder of its own; the path
@@ -337,7 +363,7 @@ void TestRtfLibreOffice::libreOfficeReadsWhatWeWrite()
         texts << p.text;
     QCOMPARE(texts, (QStringList{QStringLiteral(u"Título"),
                                  QStringLiteral(u"normal negrito itálico sublinhado riscado vermelho marcado ação € ω"),
-                                 "direita", "justificado", "item um", "item dois", "primeiro", "segundo", "tabela:", "A1",
+                                 "direita", "justificado", "nota sobrescrito e subscrito", "item um", "item dois", "primeiro", "segundo", "tabela:", "A1",
                                  "B1", "A2", "B2", "imagem  fim"}));
 
     const auto title = doc.runWith(QStringLiteral(u"Título"));
@@ -353,6 +379,21 @@ void TestRtfLibreOffice::libreOfficeReadsWhatWeWrite()
     QCOMPARE(doc.runWith("vermelho").value("fo:color"), QStringLiteral("#c80000"));
     QCOMPARE(doc.runWith("marcado").value("fo:background-color"), QStringLiteral("#ffff00"));
     QCOMPARE(doc.runWith("A1").value("fo:font-weight"), QStringLiteral("bold"));
+    QVERIFY2(doc.runWith("sobrescrito").value("style:text-position").startsWith(u"super"),
+             qPrintable(doc.runWith("sobrescrito").value("style:text-position")));
+    QVERIFY2(doc.runWith("subscrito").value("style:text-position").startsWith(u"sub"),
+             qPrintable(doc.runWith("subscrito").value("style:text-position")));
+    QVERIFY(!doc.runWith("nota").contains(QStringLiteral("style:text-position")));
+
+    // The table's two columns of 120 pixels (1.25 inches), each cell with lines.
+    QCOMPARE(doc.columnWidths.size(), 2);
+    for (const QString &width : doc.columnWidths) {
+        const double inches = width.endsWith(u"cm") ? width.chopped(2).toDouble() / 2.54 : width.chopped(2).toDouble();
+        QVERIFY2(std::abs(inches - 1.25) < 0.01, qPrintable(width));
+    }
+    QCOMPARE(doc.cellBorders.size(), 4);
+    for (const QString &border : doc.cellBorders)
+        QVERIFY2(border.contains(u"solid"), qPrintable(border));
 
     QCOMPARE(doc.paragraphWith(QStringLiteral(u"Título"))->properties.value("fo:text-align"), QStringLiteral("center"));
     QCOMPARE(doc.paragraphWith("direita")->properties.value("fo:text-align"), QStringLiteral("end"));
@@ -399,7 +440,18 @@ void TestRtfLibreOffice::weReadWhatLibreOfficeWrites()
             QCOMPARE(theirs.textList()->itemText(theirs), ours.textList()->itemText(ours));
         }
         QTextCursor ourCursor(ours);
-        QCOMPARE(QTextCursor(theirs).currentTable() != nullptr, ourCursor.currentTable() != nullptr);
+        const QTextTable *ourTable = ourCursor.currentTable();
+        const QTextTable *theirTable = QTextCursor(theirs).currentTable();
+        QCOMPARE(theirTable != nullptr, ourTable != nullptr);
+        if (ourTable) {
+            QVERIFY(theirTable->format().border() > 0);
+            QVERIFY(theirTable->format().borderStyle() != QTextFrameFormat::BorderStyle_None);
+            const QList<QTextLength> ourWidths = ourTable->format().columnWidthConstraints();
+            const QList<QTextLength> theirWidths = theirTable->format().columnWidthConstraints();
+            QCOMPARE(theirWidths.size(), ourWidths.size());
+            for (qsizetype i = 0; i < ourWidths.size(); ++i)
+                QVERIFY2(std::abs(theirWidths.at(i).rawValue() - ourWidths.at(i).rawValue()) < 1, qPrintable(text));
+        }
 
         // Each run keeps its formatting.
         for (QTextBlock::iterator it = ours.begin(); !it.atEnd(); ++it) {
@@ -425,6 +477,7 @@ void TestRtfLibreOffice::weReadWhatLibreOfficeWrites()
             QVERIFY2((actual.underlineStyle() != QTextCharFormat::NoUnderline) == expected.fontUnderline(),
                      qPrintable(where));
             QVERIFY2(actual.fontStrikeOut() == expected.fontStrikeOut(), qPrintable(where));
+            QVERIFY2(actual.verticalAlignment() == expected.verticalAlignment(), qPrintable(where));
             QVERIFY2(actual.foreground().color() == expected.foreground().color(), qPrintable(where));
             QVERIFY2(actual.hasProperty(QTextFormat::BackgroundBrush) == expected.hasProperty(QTextFormat::BackgroundBrush),
                      qPrintable(where));
@@ -432,6 +485,49 @@ void TestRtfLibreOffice::weReadWhatLibreOfficeWrites()
                 QCOMPARE(actual.background().color(), expected.background().color());
         }
     }
+}
+
+void TestRtfLibreOffice::weReadLibreOfficesRaisedTextAndCellLines()
+{
+    // LibreOffice's RTF of a document of its own: text raised and lowered by a fifth
+    // of its height (\up, \dn), struck through, and a table whose cells have lines.
+    const QString source = m_dir.filePath(QStringLiteral("raised.fodt"));
+    QVERIFY(QFile::copy(QFINDTESTDATA("data/paste/libreoffice.fodt"), source));
+    QFile file(convert(source, QStringLiteral("rtf")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    QVERIFY2(rtf.contains("\\up") && rtf.contains("\\dn") && rtf.contains("\\clbrdrt"), rtf.constData());
+    QTextDocument doc;
+    rtf::loadInto(doc, rtf);
+
+    QTextCursor at(&doc);
+    at.setPosition(doc.find(QStringLiteral("riscado")).selectionEnd());
+    QVERIFY(at.charFormat().fontStrikeOut());
+    at.setPosition(doc.find(QStringLiteral("m2")).selectionEnd());
+    QCOMPARE(at.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    at.setPosition(doc.find(QStringLiteral("H2")).selectionEnd());
+    QCOMPARE(at.charFormat().verticalAlignment(), QTextCharFormat::AlignSubScript);
+
+    at.setPosition(doc.find(QStringLiteral("A1")).position());
+    const QTextTable *table = at.currentTable();
+    QVERIFY(table);
+    QVERIFY(table->format().border() > 0);
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 2);
+    // 3 cm and 5 cm.
+    QVERIFY2(std::abs(widths.at(0).rawValue() - 3 / 2.54 * 96) < 2, qPrintable(QString::number(widths.at(0).rawValue())));
+    QVERIFY2(std::abs(widths.at(1).rawValue() - 5 / 2.54 * 96) < 2, qPrintable(QString::number(widths.at(1).rawValue())));
+
+    // Written and read again, it stays so.
+    QTextDocument again;
+    rtf::loadInto(again, rtf::write(doc));
+    at = QTextCursor(&again);
+    at.setPosition(again.find(QStringLiteral("H2")).selectionEnd());
+    QCOMPARE(at.charFormat().verticalAlignment(), QTextCharFormat::AlignSubScript);
+    at.setPosition(again.find(QStringLiteral("A1")).position());
+    QVERIFY(at.currentTable());
+    QVERIFY(at.currentTable()->format().border() > 0);
+    QCOMPARE(at.currentTable()->format().columnWidthConstraints(), widths);
 }
 
 QTEST_MAIN(TestRtfLibreOffice)
