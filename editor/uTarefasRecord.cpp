@@ -4,6 +4,7 @@
 
 #include "platform/rtf/rtfreader.h"
 #include "platform/ui/errorreportingapplication.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/nullabledateedit.h"
 #include "platform/ui/ribbonimages.h"
 #include "platform/ui/richtextedit.h"
@@ -100,8 +101,7 @@ void TfrmTarefas::AbreTarefa(qint64 id)
     FDQryTarefas->setParam(QStringLiteral("ID"), id);
     FDQryTarefas->open();
     if (FDQryTarefas->isEmpty())
-        throw AppError(QStringLiteral("A tarefa não foi encontrada no banco de dados: ela pode ter sido excluída "
-                                      "por outro usuário."));
+        throw RecordMissing::task();
     showRecord();
     setWindowTitle(QStringLiteral("Tarefa - ") + FDQryTarefas->value(QStringLiteral("ASSUNTO")).toString());
     loadDescription(FDQryTarefas->value(QStringLiteral("DESCRICAO")).toByteArray());
@@ -167,7 +167,24 @@ void TfrmTarefas::showRecord()
     cbInicio->setValue(FDQryTarefas->value(QStringLiteral("DATA_INICIO")));
     cbPrevisao->setValue(FDQryTarefas->value(QStringLiteral("DATA_PREVISTA")));
     cbAndamento->setValue(FDQryTarefas->value(QStringLiteral("ANDAMENTO")).toInt());
-    edtAssuntoPropertiesChange();
+    // The caption follows the subject box only when its text changes, not at every save.
+}
+
+bool TfrmTarefas::takeTypedDates()
+{
+    for (NullableDateEdit *box : {cbInicio, cbPrevisao}) {
+        if (!box->commitTyped()) {
+            const QString label = box == cbInicio ? QStringLiteral("Início") : QStringLiteral("Previsão");
+            MessageBox::show(this, MessageBox::Information, QStringLiteral("Tarefa"),
+                             QStringLiteral("A tarefa não foi salva: a data em \"%1\" não é válida.\n\n%2")
+                                 .arg(label, box->refusal()),
+                             MessageBox::Ok);
+            box->setFocus();
+            box->selectAll();
+            return false;
+        }
+    }
+    return true;
 }
 
 void TfrmTarefas::connectFields()

@@ -12,12 +12,6 @@ namespace taskorder {
 
 namespace {
 
-QString missingTask()
-{
-    return QStringLiteral("A tarefa não foi encontrada no banco de dados: ela pode ter sido excluída por outro "
-                          "usuário.");
-}
-
 void run(FbConnection &connection, FbTransaction &transaction, const QString &sql)
 {
     FbQuery q(connection);
@@ -79,7 +73,7 @@ void moveTasks(FbConnection &connection, const QList<qint64> &ids, qint64 target
         order.insert(row.at(0).toLongLong(), row.at(1));
     auto orderOf = [&](qint64 id) {
         if (!order.contains(id))
-            throw AppError(missingTask());
+            throw RecordMissing::task();
         return orderValue(order.value(id));
     };
     const qint32 target = orderOf(targetId);

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 class DataSet;
+class RecordMissing;
 class NotebookModel;
 class QAction;
 class QLabel;
@@ -20,6 +21,9 @@ class TaskModel;
 class TfrmLogin;
 class ZoomSlider;
 class ZoomTextView;
+namespace taskstates {
+enum class Command;
+}
 
 // The program's main window: ribbon, notebook pane, task grid, reading pane
 // and status bar. Its controls are public so that tests can reach them by the
@@ -153,9 +157,11 @@ private:
     void showItemCount();
     // The task list run again with its current statement, on its first row.
     void reopenTaskList();
-    // Posts the focused task's state change, then refreshes the notebook pane,
-    // with the focus back on the task when keepFocus.
-    void postStateChange(bool keepFocus);
+    // Writes a state command to the focused task, then refreshes the notebook
+    // pane, with the focus back on the task when keepFocus.
+    void runStateCommand(taskstates::Command command, bool keepFocus);
+    // Tells the person that a task was deleted by someone else, then lists the tasks as they are now.
+    void tellMissingAndRefresh(const RecordMissing &missing);
     // RefreshCadernos, with the rebuilt task list focused on that task when
     // it still holds it (on its first row otherwise).
     void refreshCadernosFocusing(const QVariant &taskId);

@@ -3,6 +3,7 @@
 #include "editor/uTarefas.h"
 #include "mainwindow/uMain.h"
 #include "platform/ui/dialogrunner.h"
+#include "storage/apperror.h"
 #include "storage/dataset.h"
 #include "users/session.h"
 
@@ -19,7 +20,12 @@ void TfrmMain::EditarTarefa()
     TfrmTarefas editor(this);
     editor.refreshOwner = [this] { RefreshAfterSave(); };
     editor.PreencheCadernos();
-    editor.AbreTarefa(id); // a description that cannot be read: the error box, and no window
+    try {
+        editor.AbreTarefa(id); // a description that cannot be read: the error box, and no window
+    } catch (const RecordMissing &missing) {
+        tellMissingAndRefresh(missing);
+        return;
+    }
     DialogRunner::exec(&editor);
 }
 

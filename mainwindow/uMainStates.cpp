@@ -1,22 +1,15 @@
 // The state commands on the focused task ("Iniciar", "Pausar", "Concluir",
 // "Arquivar") and its deletion.
+#include "mainwindow/taskstates.h"
 #include "mainwindow/uMain.h"
+#include "platform/ui/busycursor.h"
 #include "platform/ui/messagebox.h"
+#include "storage/apperror.h"
 #include "storage/dataset.h"
+#include "storage/ufDataModule.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QScopedValueRollback>
-
-namespace {
-
-// Read anew for every column that takes it.
-QDateTime now()
-{
-    return QDateTime::currentDateTime();
-}
-
-} // namespace
 
 bool TfrmMain::hasFocusedTask() const
 {
@@ -29,56 +22,51 @@ void TfrmMain::refreshCadernosFocusing(const QVariant &taskId)
     RefreshCadernos();
 }
 
-void TfrmMain::postStateChange(bool keepFocus)
+void TfrmMain::tellMissingAndRefresh(const RecordMissing &missing)
 {
+    // The list still shows what another program deleted: told first, then shown as it is now.
+    MessageBox::error(this, QStringLiteral("Orbilane"), missing.message());
+    RefreshCadernos();
+}
+
+void TfrmMain::runStateCommand(taskstates::Command command, bool keepFocus)
+{
+    if (!hasFocusedTask())
+        return;
     const QVariant task = FDQryTarefas->value(QStringLiteral("ID"));
-    FDQryTarefas->post(); // a failure undoes the change and ends the command with its message
-    // The pane's refresh rebuilds the list with the filters in force, which
-    // also re-runs it: a task that stays listed keeps the focus when asked.
+    const bool listedAsCompleted = FDQryTarefas->value(QStringLiteral("STATUS")).toInt() == 3;
+    const BusyCursor busy;
+    try {
+        if (taskstates::apply(DM->FDConn, task.toLongLong(), command) == taskstates::Outcome::AlreadyCompleted
+            && listedAsCompleted)
+            return; // "Concluir" on a completed task: nothing happens
+    } catch (const RecordMissing &missing) {
+        tellMissingAndRefresh(missing);
+        return;
+    }
+    // The pane's refresh rebuilds the list with the filters in force: a task
+    // that stays listed keeps the focus when asked.
     refreshCadernosFocusing(keepFocus ? task : QVariant());
 }
 
 void TfrmMain::btIniciarClick()
 {
-    if (!hasFocusedTask())
-        return;
-    FDQryTarefas->edit();
-    FDQryTarefas->setValue(QStringLiteral("STATUS"), 1);
-    if (FDQryTarefas->value(QStringLiteral("DATA_INICIO")).isNull())
-        FDQryTarefas->setValue(QStringLiteral("DATA_INICIO"), now());
-    FDQryTarefas->setValue(QStringLiteral("DATA_UPDATE"), now());
-    postStateChange(true);
+    runStateCommand(taskstates::Command::Start, true);
 }
 
 void TfrmMain::btPausarClick()
 {
-    if (!hasFocusedTask())
-        return;
-    FDQryTarefas->edit();
-    FDQryTarefas->setValue(QStringLiteral("STATUS"), 2);
-    FDQryTarefas->setValue(QStringLiteral("DATA_UPDATE"), now());
-    postStateChange(true);
+    runStateCommand(taskstates::Command::Pause, true);
 }
 
 void TfrmMain::btConcluirClick()
 {
-    if (!hasFocusedTask() || FDQryTarefas->value(QStringLiteral("STATUS")).toInt() == 3)
-        return;
-    FDQryTarefas->edit();
-    FDQryTarefas->setValue(QStringLiteral("STATUS"), 3);
-    FDQryTarefas->setValue(QStringLiteral("ANDAMENTO"), 100);
-    FDQryTarefas->setValue(QStringLiteral("DATA_CONCLUSAO"), now());
-    postStateChange(btConcluido->isChecked());
+    runStateCommand(taskstates::Command::Complete, btConcluido->isChecked());
 }
 
 void TfrmMain::btArquivarClick()
 {
-    if (!hasFocusedTask())
-        return;
-    FDQryTarefas->edit();
-    FDQryTarefas->setValue(QStringLiteral("STATUS"), 4);
-    FDQryTarefas->setValue(QStringLiteral("DATA_UPDATE"), now());
-    postStateChange(btArquivados->isChecked());
+    runStateCommand(taskstates::Command::Archive, btArquivados->isChecked());
 }
 
 void TfrmMain::btExcluirClick()
@@ -88,6 +76,7 @@ void TfrmMain::btExcluirClick()
     if (MessageBox::question(this, QStringLiteral("Exclusão"), QStringLiteral("Confirma a exclusão desta tarefa?"))
         != MessageBox::Yes)
         return;
-    FDQryTarefas->deleteCurrent();
+    const BusyCursor busy;
+    FDQryTarefas->deleteCurrent(); // a task another program deleted first is gone all the same
     RefreshCadernos();
 }

@@ -17,3 +17,16 @@ public:
 private:
     QString m_message;
 };
+
+// A row that another program deleted after this one read it.
+class RecordMissing : public AppError
+{
+public:
+    using AppError::AppError;
+    // The text for a task.
+    static RecordMissing task()
+    {
+        return RecordMissing(QStringLiteral("A tarefa não foi encontrada no banco de dados: ela pode ter sido "
+                                            "excluída por outro usuário."));
+    }
+};

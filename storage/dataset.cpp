@@ -204,7 +204,7 @@ void DataSet::write(bool undoOnFailure)
             bindRow(q, row, inserting ? Row(m_fields.size()) : m_original);
             q.execSql();
             if (!inserting && q.rowsAffected() == 0)
-                throw AppError(QStringLiteral("O registro não foi encontrado no banco de dados: "
+                throw RecordMissing(QStringLiteral("O registro não foi encontrado no banco de dados: "
                                               "ele pode ter sido excluído por outro usuário."));
             copyReturned(q, row);
         }

@@ -71,7 +71,10 @@ private slots:
     void focusAfterTheCommand_data();
     void focusAfterTheCommand();
     void emptyListMakesEveryCommandANoOp();
-    void aFailedPostShowsItsErrorAndRefreshesNothing();
+    void aTaskDeletedElsewhereIsToldThenNoLongerListed_data();
+    void aTaskDeletedElsewhereIsToldThenNoLongerListed();
+    void aCommandIsJudgedAgainstTheStoredRow_data();
+    void aCommandIsJudgedAgainstTheStoredRow();
     void deletionAsksAndCountsFollow();
     void gridKeysAreHandledAndPassedOn();
 };
@@ -192,8 +195,16 @@ void TestStateCommands::emptyListMakesEveryCommandANoOp()
     QCOMPARE(f.listedSubjects(), QStringList());
 }
 
-void TestStateCommands::aFailedPostShowsItsErrorAndRefreshesNothing()
+void TestStateCommands::aTaskDeletedElsewhereIsToldThenNoLongerListed_data()
 {
+    QTest::addColumn<QString>("command");
+    for (const char *command : {"btIniciar", "btPausar", "btConcluir", "btArquivar", "btEditar"})
+        QTest::newRow(command) << QString::fromLatin1(command);
+}
+
+void TestStateCommands::aTaskDeletedElsewhereIsToldThenNoLongerListed()
+{
+    QFETCH(QString, command);
     MainWindowFixture f;
     const int user = f.signInNewUser();
     f.db.addTask({.userId = user, .subject = QStringLiteral("a")});
@@ -202,17 +213,72 @@ void TestStateCommands::aFailedPostShowsItsErrorAndRefreshesNothing()
     f.window.FDQryTarefas->setCurrentRow(1);
     f.db.exec(QStringLiteral("DELETE FROM TAREFAS WHERE ID = %1").arg(gone)); // another program deleted it
 
-    try {
-        f.window.btIniciarClick();
-        QFAIL("the post of a deleted task succeeded");
-    } catch (const AppError &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("excluído")), qPrintable(e.message()));
-    }
-    // The list was not rebuilt: the row is still there, focused, unchanged.
-    QCOMPARE(f.listedSubjects(), (QStringList{"a", "b"}));
-    QCOMPARE(f.window.FDQryTarefas->currentRow(), 1);
-    QCOMPARE(f.window.FDQryTarefas->value(QStringLiteral("STATUS")).toInt(), 0);
+    f.window.findChild<QAction *>(command)->trigger();
+    const auto told = MessageBox::shownBoxes();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().icon, MessageBox::Critical);
+    QVERIFY2(told.first().text.contains(QStringLiteral("excluída")), qPrintable(told.first().text));
+    // Then the list shows what is stored: the deleted task is gone, the counts follow.
+    QCOMPARE(f.listedSubjects(), QStringList{"a"});
+    QCOMPARE(todosCount(f.window), 1);
     QCOMPARE(f.window.FDQryTarefas->state(), DataSet::State::Browse);
+}
+
+void TestStateCommands::aCommandIsJudgedAgainstTheStoredRow_data()
+{
+    // The list here read the task as `listed`; another program then stored
+    // `elsewhere`; the command here must leave what it means.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("listed");    // STATUS, DATA_INICIO, DATA_CONCLUSAO as this list read them
+    QTest::addColumn<QString>("elsewhere"); // the assignments of the other program
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("startKept");      // DATA_INICIO is the other program's kOld
+    QTest::addColumn<bool>("completionKept"); // DATA_CONCLUSAO is the other program's kOld
+    QTest::newRow("Iniciar after the other paused it")
+        << "Iniciar" << "STATUS = 1, DATA_INICIO = '2026-01-01'" << "STATUS = 2, DATA_INICIO = '2026-03-04 10:11:12.3450'"
+        << 1 << true << false;
+    QTest::newRow("Iniciar keeps the start date the other set")
+        << "Iniciar" << "STATUS = 0" << "STATUS = 1, DATA_INICIO = '2026-03-04 10:11:12.3450'" << 1 << true << false;
+    QTest::newRow("Arquivar after the other started it")
+        << "Arquivar" << "STATUS = 4" << "STATUS = 1, DATA_INICIO = '2026-03-04 10:11:12.3450'" << 4 << true << false;
+    QTest::newRow("Pausar after the other started it")
+        << "Pausar" << "STATUS = 2" << "STATUS = 1, DATA_INICIO = '2026-03-04 10:11:12.3450'" << 2 << true << false;
+    QTest::newRow("Concluir after the other reopened it")
+        << "Concluir" << "STATUS = 3, DATA_CONCLUSAO = '2026-01-01'" << "STATUS = 1, DATA_INICIO = '2026-03-04 10:11:12.3450'"
+        << 3 << true << false;
+    QTest::newRow("Concluir after the other completed it")
+        << "Concluir" << "STATUS = 1" << "STATUS = 3, DATA_CONCLUSAO = '2026-03-04 10:11:12.3450'" << 3 << false << true;
+}
+
+void TestStateCommands::aCommandIsJudgedAgainstTheStoredRow()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, listed);
+    QFETCH(QString, elsewhere);
+    QFETCH(int, status);
+    QFETCH(bool, startKept);
+    QFETCH(bool, completionKept);
+
+    MainWindowFixture f;
+    const int user = f.signInNewUser();
+    const qint64 id = f.db.addTask({.userId = user, .subject = QStringLiteral("t")});
+    f.db.exec(QStringLiteral("UPDATE TAREFAS SET %1 WHERE ID = %2").arg(listed).arg(id));
+    setToggles(f.window, true, true, true);
+    f.db.exec(QStringLiteral("UPDATE TAREFAS SET %1 WHERE ID = %2").arg(elsewhere).arg(id));
+
+    commandNamed(f.window, command)->trigger();
+    QVERIFY(MessageBox::shownBoxes().isEmpty());
+    const Stored after = stored(f.db, id);
+    QCOMPARE(after.status, status);
+    if (startKept)
+        QCOMPARE(after.start, kOld);
+    if (completionKept) // nothing written: the other program's completion stands
+        QCOMPARE(after.completion, kOld);
+    else if (status == 3)
+        QCOMPARE(after.progress, 100);
+    // The list shows the stored row, not its old copy.
+    QCOMPARE(f.window.FDQryTarefas->value(QStringLiteral("STATUS")).toInt(), status);
+    QCOMPARE(focusedSubject(f.window), QStringLiteral("t"));
 }
 
 void TestStateCommands::deletionAsksAndCountsFollow()
