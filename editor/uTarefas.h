@@ -143,6 +143,9 @@ private:
     void setupDataSets();
     void connectFields();
     void showRecord();
+    // The dates typed into "Início" and "Previsão" taken into the record;
+    // false, after saying why, when one of them is no date.
+    bool takeTypedDates();
     void setField(const QString &column, const QVariant &value);
     void startNewRecord(const QVariant &priority);
     void loadDescription(const QByteArray &compressed);

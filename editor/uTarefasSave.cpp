@@ -2,6 +2,7 @@
 // order, the progress rules, the description, the post and the refresh.
 #include "editor/progressrules.h"
 #include "editor/uTarefas.h"
+#include "platform/ui/busycursor.h"
 
 #include "platform/rtf/rtfwriter.h"
 #include "platform/ui/messagebox.h"
@@ -16,7 +17,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QStatusBar>
+#include <QTextDocument>
+
+#include <optional>
+
+namespace {
+
+// Characters of description from which a save shows the wait cursor.
+constexpr int kLongDescription = 500'000;
+
+} // namespace
 
 void TfrmTarefas::btSalvarClick()
 {
@@ -33,11 +46,23 @@ bool TfrmTarefas::save()
         edtAssunto->setFocus();
         return false;
     }
+    if (!takeTypedDates())
+        return false;
     const DataSet::State state = FDQryTarefas->state();
     if (state != DataSet::State::Insert && state != DataSet::State::Edit) {
         m_saveStopped = false;
         return true; // nothing changed since the task was loaded or last saved
     }
+    // A long description takes a moment to write and compress: the person sees the work.
+    std::optional<BusyCursor> busy;
+    if (Editor->document()->characterCount() > kLongDescription) {
+        statusBar->showMessage(QStringLiteral("Salvando a tarefa..."));
+        busy.emplace();
+    }
+    const auto done = qScopeGuard([&] {
+        if (busy)
+            statusBar->clearMessage();
+    });
 
     GeraIdOrdem();
     setField(QStringLiteral("DATA_UPDATE"), QDateTime::currentDateTime());

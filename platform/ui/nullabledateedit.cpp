@@ -1,118 +1,218 @@
 #include "platform/ui/nullabledateedit.h"
 
+#include "platform/ui/themeicons.h"
+
+#include <QAction>
 #include <QCalendarWidget>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QScopedValueRollback>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QToolTip>
+#include <QVBoxLayout>
 
-NullableDateEdit::NullableDateEdit(QWidget *parent) : QDateEdit(parent)
+namespace {
+
+const QString kFormat = QStringLiteral("dd/MM/yyyy");
+
+// What a person may be on the way to typing: digits and separators, no longer than a date.
+bool couldBecomeADate(const QString &text)
 {
-    setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    setMinimumDate(nullDate());
-    setSpecialValueText(QStringLiteral(" ")); // shown for the minimum: the empty box
-    setNull();
-    connect(this, &QDateEdit::dateChanged, this, [this] {
-        if (m_quiet)
-            return;
-        m_editedInPopup = m_popupFromNull;
-        emit valueEdited(value());
-    });
+    static const QRegularExpression typing(QStringLiteral("^[0-9/-]{0,10}$"));
+    return typing.match(text.trimmed()).hasMatch();
+}
+
+QString refusalFor(const QString &text)
+{
+    return QStringLiteral("\"%1\" não é uma data válida. Digite o dia, o mês e o ano com quatro algarismos "
+                          "(dd/mm/aaaa), ou apague o texto para deixar a data em branco.")
+        .arg(text.left(40));
+}
+
+} // namespace
+
+NullableDateEdit::NullableDateEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    QAction *drop = addAction(themeIcon(QStringLiteral("view-calendar-day"), themeIcon(QStringLiteral("go-down"))),
+                              QLineEdit::TrailingPosition);
+    drop->setObjectName(QStringLiteral("acCalendario"));
+    drop->setToolTip(QStringLiteral("Calendário (Alt+Seta para baixo)"));
+    connect(drop, &QAction::triggered, this, &NullableDateEdit::showCalendar);
+    connect(this, &QLineEdit::textEdited, this, &NullableDateEdit::markTyping);
+    connect(this, &QLineEdit::returnPressed, this, &NullableDateEdit::commitTyped);
 }
 
 QVariant NullableDateEdit::value() const
 {
-    if (isNull())
-        return {};
-    return QDateTime(date(), m_time);
+    return isNull() ? QVariant() : QVariant(m_value);
 }
 
 void NullableDateEdit::setValue(const QVariant &value)
 {
-    const QScopedValueRollback quiet(m_quiet, true);
     const QDateTime when = value.toDateTime();
-    if (value.isNull() || !when.isValid()) {
-        setNull();
-        return;
+    m_value = value.isNull() || !when.isValid() ? QDateTime() : when;
+    clearRefused();
+    showValue();
+}
+
+void NullableDateEdit::showValue()
+{
+    setText(isNull() ? QString() : m_value.date().toString(kFormat));
+}
+
+QDate NullableDateEdit::parseTyped(const QString &text)
+{
+    static const QRegularExpression slashed(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+    static const QRegularExpression digits(QStringLiteral("^(\\d{2})(\\d{2})(\\d{4})$"));
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    const QString t = text.trimmed();
+    for (const QRegularExpression *dayFirst : {&slashed, &digits}) {
+        const QRegularExpressionMatch m = dayFirst->match(t);
+        if (m.hasMatch())
+            return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
     }
-    m_time = when.time();
-    setDate(when.date());
+    const QRegularExpressionMatch m = iso.match(t);
+    if (m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return {};
 }
 
-void NullableDateEdit::setNull()
+bool NullableDateEdit::commitTyped()
 {
-    m_time = QTime(0, 0);
-    setDate(nullDate());
+    const QString typed = text().trimmed();
+    if (typed == (isNull() ? QString() : m_value.date().toString(kFormat))) {
+        clearRefused();
+        return true;
+    }
+    if (typed.isEmpty()) {
+        clearRefused();
+        m_value = QDateTime();
+        showValue();
+        emit valueEdited(value());
+        return true;
+    }
+    const QDate date = parseTyped(typed);
+    if (!date.isValid()) {
+        setRefused(refusalFor(typed));
+        return false;
+    }
+    clearRefused();
+    edit(date);
+    return true;
 }
 
-// The calendar is made when it is first needed: made with the box, it would
-// cost every window with date boxes a good part of its opening time.
-void NullableDateEdit::ensureCalendar()
+void NullableDateEdit::edit(const QDate &date)
 {
-    if (m_calendarWindow)
+    const QDateTime changed(date, isNull() ? QTime(0, 0) : m_value.time());
+    const bool differs = changed != m_value;
+    m_value = changed;
+    showValue();
+    if (differs)
+        emit valueEdited(value());
+}
+
+void NullableDateEdit::markTyping()
+{
+    // A pasted or typed text that can never be a date is shown as refused at once.
+    if (!couldBecomeADate(text()))
+        setRefused(refusalFor(text().trimmed()));
+    else if (m_refused)
+        clearRefused();
+}
+
+void NullableDateEdit::setRefused(const QString &why)
+{
+    m_refused = true;
+    setToolTip(why);
+    QPalette marked = palette();
+    marked.setColor(QPalette::Base, QColor(255, 228, 228));
+    marked.setColor(QPalette::Text, QColor(150, 0, 0));
+    setPalette(marked);
+    if (isVisible())
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+}
+
+void NullableDateEdit::clearRefused()
+{
+    if (!m_refused)
         return;
-    auto *calendar = new QCalendarWidget(this);
-    calendar->setGridVisible(false);
-    connect(calendar, &QCalendarWidget::clicked, this, [this] { m_picked = true; });
-    connect(calendar, &QCalendarWidget::activated, this, [this] { m_picked = true; });
-    setCalendarWidget(calendar);
-    m_calendarWindow = calendarWidget()->window();
-    m_calendarWindow->installEventFilter(this);
+    m_refused = false;
+    setToolTip(QString());
+    setPalette(QPalette()); // the inherited one again
+    QToolTip::hideText();
+}
+
+QCalendarWidget *NullableDateEdit::calendarWidget()
+{
+    if (m_calendar)
+        return m_calendar;
+    // Made when first needed: made with the box, it would cost every window
+    // with date boxes a good part of its opening time.
+    m_popup = new QWidget(this, Qt::Popup);
+    m_popup->setObjectName(QStringLiteral("calendarPopup"));
+    auto *layout = new QVBoxLayout(m_popup);
+    layout->setContentsMargins(1, 1, 1, 1);
+    m_calendar = new QCalendarWidget(m_popup);
+    m_calendar->setGridVisible(false);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    layout->addWidget(m_calendar);
+    const auto choose = [this](const QDate &date) {
+        m_popup->hide();
+        clearRefused();
+        edit(date);
+        setFocus(Qt::PopupFocusReason);
+    };
+    connect(m_calendar, &QCalendarWidget::clicked, this, choose);
+    connect(m_calendar, &QCalendarWidget::activated, this, choose);
+    return m_calendar;
+}
+
+void NullableDateEdit::showCalendar()
+{
+    QCalendarWidget *calendar = calendarWidget();
+    const QDate typed = parseTyped(text());
+    const QDate shown = typed.isValid() ? typed : (isNull() ? QDate::currentDate() : m_value.date());
+    calendar->setSelectedDate(shown);
+    m_popup->adjustSize();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen *screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (at.y() + m_popup->height() > room.bottom())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - m_popup->height());
+        at.setX(qBound(room.left(), at.x(), room.right() - m_popup->width()));
+    }
+    m_popup->move(at);
+    m_popup->show();
+    calendar->setFocus(Qt::PopupFocusReason);
 }
 
 void NullableDateEdit::keyPressEvent(QKeyEvent *event)
 {
-    ensureCalendar(); // F4 or Alt+Down may open it
-    const bool erase = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
-    if (erase && (isNull() || lineEdit()->selectedText() == lineEdit()->text())) {
-        if (!isNull()) {
-            setNull();
-        }
+    const bool altDown = event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier;
+    if (altDown || (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier)) {
+        showCalendar();
         event->accept();
         return;
     }
-    if (isNull() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
-        // Typing into an empty box starts from today's date.
-        const QScopedValueRollback quiet(m_quiet, true);
-        setDate(QDate::currentDate());
-        selectAll();
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && event->modifiers() == Qt::NoModifier) {
+        // A day later or earlier, from the date in the box.
+        if (commitTyped() && !isNull())
+            edit(m_value.date().addDays(event->key() == Qt::Key_Up ? 1 : -1));
+        event->accept();
+        return;
     }
-    QDateEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QLineEdit::keyPressEvent(event); // returnPressed: the text is taken
+        event->accept(); // and goes no further, to no default button
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
-void NullableDateEdit::mousePressEvent(QMouseEvent *event)
+void NullableDateEdit::focusOutEvent(QFocusEvent *event)
 {
-    // The calendar of an empty box opens on today, not on the empty marker;
-    // closing it without a choice leaves the box empty.
-    ensureCalendar();
-    m_popupFromNull = isNull();
-    m_picked = false;
-    m_editedInPopup = false;
-    if (m_popupFromNull) {
-        const QScopedValueRollback quiet(m_quiet, true);
-        setDate(QDate::currentDate());
-    }
-    QDateEdit::mousePressEvent(event);
-    if (m_popupFromNull && !calendarWidget()->isVisible()) {
-        // Not the drop-down button: nothing was opened.
-        const QScopedValueRollback quiet(m_quiet, true);
-        setNull();
-        m_popupFromNull = false;
-    }
-}
-
-bool NullableDateEdit::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_calendarWindow && event->type() == QEvent::Hide && m_popupFromNull) {
-        m_popupFromNull = false;
-        if (m_picked) {
-            // Today, the day the calendar opened on, changes no date: the choice is the edit.
-            if (!m_editedInPopup)
-                emit valueEdited(value());
-        } else {
-            const QScopedValueRollback quiet(m_quiet, true);
-            setNull();
-        }
-    }
-    return QDateEdit::eventFilter(watched, event);
+    QLineEdit::focusOutEvent(event);
+    // Leaving for the calendar or another window is no end of typing.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        commitTyped();
 }

@@ -1,15 +1,19 @@
 #pragma once
 
-#include <QDateEdit>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QVariant>
 
-// A date box that can be empty, with a calendar drop-down. Empty shows
-// nothing and stands for a null value; Delete or Backspace with the whole
-// date selected empties it. The value is a QDateTime: the time of the value
-// it was given is kept when only the date is changed, and a date picked for
-// an empty box starts at midnight.
-class NullableDateEdit : public QDateEdit
+class QCalendarWidget;
+
+// A date box that can be empty (a null value), with a calendar drop-down.
+// The person types a whole date, dd/mm/aaaa with or without the slashes;
+// it is taken when the box is left, Enter is pressed or commitTyped() runs.
+// A text that is no date is refused visibly: the box is marked, says why,
+// and keeps the value it had; it is never replaced by another date.
+// The value is a QDateTime: the time of the value it was given is kept when
+// only the date is changed, and a date given to an empty box starts at midnight.
+class NullableDateEdit : public QLineEdit
 {
     Q_OBJECT
 public:
@@ -18,7 +22,25 @@ public:
     // A null QVariant when empty.
     QVariant value() const;
     void setValue(const QVariant &value);
-    bool isNull() const { return date() == nullDate(); }
+    bool isNull() const { return !m_value.isValid(); }
+    QDate date() const { return m_value.date(); }
+
+    // Takes what was typed. False when the text is no date: the box is then
+    // marked, with the reason as its tooltip, and the value is unchanged.
+    bool commitTyped();
+    // The text typed and not (yet) taken as a date.
+    bool hasRefusedText() const { return m_refused; }
+    // Why the text was refused, for the person.
+    QString refusal() const { return toolTip(); }
+
+    // The date a person's text stands for: dd/mm/aaaa or ddmmaaaa (day and
+    // month may have one digit when the slashes are there), or aaaa-mm-dd as
+    // other programs copy it. Invalid when it is none of these or no real day.
+    static QDate parseTyped(const QString &text);
+
+    // Opens the calendar on the value's day, or on today for an empty box.
+    void showCalendar();
+    QCalendarWidget *calendarWidget(); // made when first needed
 
 signals:
     // The person changed the value (not emitted by setValue).
@@ -26,18 +48,17 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    static QDate nullDate() { return QDate(1000, 1, 1); }
-    void setNull();
-    void ensureCalendar();
+    void showValue();
+    void setRefused(const QString &why);
+    void clearRefused();
+    void edit(const QDate &date); // the person's change of the date
+    void markTyping();
 
-    QTime m_time;
-    bool m_quiet = false;
-    bool m_popupFromNull = false;
-    bool m_picked = false;
-    bool m_editedInPopup = false; // a day other than today was chosen in the calendar
-    QWidget *m_calendarWindow = nullptr; // the calendar's drop-down, once made
+    QDateTime m_value;
+    bool m_refused = false;
+    QWidget *m_popup = nullptr;
+    QCalendarWidget *m_calendar = nullptr;
 };

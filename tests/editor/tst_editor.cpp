@@ -12,6 +12,7 @@
 #include "tests/platform/rtfcompare.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
@@ -41,6 +42,7 @@ private slots:
     void emptySubjectIsRefusedButBlanksAreASubject();
     void openedTaskSavesEvenUnchangedOnce();
     void captionFollowsTheSubject();
+    void typedDatesAreStoredAsTypedOrRefused();
     void descriptionChangeMakesASavedTaskSavableAgain();
     void saveAndNewStartsAnEmptyTaskWithNoPriority();
     void saveAndNewStaysWhenTheSubjectIsEmpty();
@@ -160,10 +162,56 @@ void TestEditor::captionFollowsTheSubject()
     TfrmTarefas &w = *f.editor;
     w.AbreTarefa(id);
     QCOMPARE(w.windowTitle(), QStringLiteral("Tarefa - Viagem"));
+    // A save changes no caption: only loading and editing the subject do.
+    w.btSalvar->trigger();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tarefa - Viagem"));
     w.edtAssunto->setText(QStringLiteral("Viagem a Lisboa"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Viagem a Lisboa - Tarefa"));
+    w.btSalvar->trigger();
     QCOMPARE(w.windowTitle(), QStringLiteral("Viagem a Lisboa - Tarefa"));
     w.edtAssunto->clear();
     QCOMPARE(w.windowTitle(), QStringLiteral("Tarefa"));
+}
+
+void TestEditor::typedDatesAreStoredAsTypedOrRefused()
+{
+    EditorFixture f;
+    TfrmTarefas &w = *f.editor;
+    w.NovaTarefa();
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.edtAssunto->setText(QStringLiteral("Datas"));
+    // Typed into the empty box, then saved with Ctrl+S, still inside the box.
+    w.cbPrevisao->setFocus();
+    QTest::keyClicks(w.cbPrevisao, QStringLiteral("05/03/2025"));
+    QTest::keyClick(w.cbPrevisao, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(MessageBox::shownBoxes().isEmpty());
+    QCOMPARE(f.storedTask(1, QStringLiteral("DATA_PREVISTA")).value(0).toDateTime(),
+             QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
+
+    // An impossible date is refused with its reason: nothing is saved, nothing replaced.
+    const QVariant updated = f.storedTask(1, QStringLiteral("DATA_UPDATE")).value(0);
+    w.cbInicio->setFocus();
+    QTest::keyClicks(w.cbInicio, QStringLiteral("31/02/2025"));
+    w.cbPrevisao->setFocus();
+    w.cbPrevisao->selectAll();
+    QTest::keyClicks(w.cbPrevisao, QStringLiteral("15062027"));
+    w.btSalvar->trigger();
+    const auto told = MessageBox::shownBoxes();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().text.contains(QStringLiteral("Início")), qPrintable(told.first().text));
+    QCOMPARE(QApplication::focusWidget(), w.cbInicio);
+    QCOMPARE(f.storedTask(1, QStringLiteral("DATA_UPDATE")).value(0), updated);
+    QVERIFY(f.storedTask(1, QStringLiteral("DATA_INICIO")).value(0).isNull());
+
+    // Corrected, both are stored as typed.
+    w.cbInicio->selectAll();
+    QTest::keyClicks(w.cbInicio, QStringLiteral("28/02/2025"));
+    w.btSalvar->trigger();
+    const Row row = f.storedTask(1, QStringLiteral("DATA_INICIO, DATA_PREVISTA"));
+    QCOMPARE(row.value(0).toDateTime(), QDateTime(QDate(2025, 2, 28), QTime(0, 0)));
+    QCOMPARE(row.value(1).toDateTime(), QDateTime(QDate(2027, 6, 15), QTime(0, 0)));
 }
 
 void TestEditor::descriptionChangeMakesASavedTaskSavableAgain()
