@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolButton>
@@ -45,6 +46,14 @@ QAction *makeAction(QObject *owner, const char *name, const QString &caption, co
         action->setShortcutContext(Qt::WindowShortcut);
     }
     return action;
+}
+
+// A dropped file is copied into the list, whatever the source proposes: a
+// file manager that is answered "move" deletes its original.
+void acceptAsCopy(QDropEvent *event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 QLabel *fieldLabel(const QString &text, QWidget *buddy)
@@ -81,10 +90,19 @@ TfrmTarefas::TfrmTarefas(QWidget *parent) : QDialog(parent)
 
     connectFields();
     connectCommands();
+    // The edit keys are the description's: a text box has its own, and
+    // elsewhere (a combo box, the attachment list) they must not reach the description.
+    for (QAction *edit : {acCut, acCopy, acPaste, acSelectAll, btUndo}) {
+        edit->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        Editor->addAction(edit);
+    }
     // The window sees keys before its controls do (Esc closes it from any of them).
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
     WindowShortcuts::keepFromControls(this, {btSalvar, acBold, acItalic, acUnderline});
+    // Wide enough for every ribbon button, as far as the screen allows.
+    const int room = screen() ? screen()->availableGeometry().width() : width();
+    resize(qMin(qMax(width(), ribbon->sizeHint().width()), room), height());
     centreOnScreen(this);
     edtAssunto->setFocus();
     bbModified->hide();
@@ -123,7 +141,7 @@ void TfrmTarefas::buildRibbon()
     acAlignCenter = makeAction(this, "acAlignCenter", QStringLiteral("Centralizar"), "format-justify-center", {}, true);
     acAlignRight = makeAction(this, "acAlignRight", QStringLiteral("Alinhar à Direita"), "format-justify-right", {}, true);
     alignment = new QActionGroup(this);
-    alignment->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    alignment->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive); // one is always pressed
     for (QAction *a : {acAlignLeft, acAlignCenter, acAlignRight})
         alignment->addAction(a);
     acBullets = makeAction(this, "acBullets", QStringLiteral("&Marcadores"), "format-list-unordered", {}, true);
@@ -135,7 +153,7 @@ void TfrmTarefas::buildRibbon()
     btUndo->setEnabled(false);
     btRedo->setEnabled(false);
     btAnexos->setToolTip(QStringLiteral("Anexos"));
-    addActions({btSalvar, acCut, acCopy, acPaste, acSelectAll, btUndo, acBold, acItalic, acUnderline});
+    addActions({btSalvar, acBold, acItalic, acUnderline});
 
     cbFontName = new QFontComboBox;
     cbFontName->setObjectName(QStringLiteral("cbFontName"));
@@ -358,7 +376,7 @@ bool TfrmTarefas::eventFilter(QObject *watched, QEvent *event)
         case QEvent::DragMove: {
             auto *drag = static_cast<QDragMoveEvent *>(event);
             if (acceptsDroppedFiles(drag->mimeData()))
-                drag->acceptProposedAction();
+                acceptAsCopy(drag);
             else
                 drag->ignore();
             return true;
@@ -369,7 +387,7 @@ bool TfrmTarefas::eventFilter(QObject *watched, QEvent *event)
                 drop->ignore();
                 return true;
             }
-            drop->acceptProposedAction();
+            acceptAsCopy(drop);
             for (const QUrl &url : drop->mimeData()->urls()) {
                 if (url.isLocalFile())
                     addPendingFile(url.toLocalFile());

@@ -13,6 +13,7 @@
 #include "storage/apperror.h"
 
 #include <QAction>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFontComboBox>
@@ -282,12 +283,19 @@ void TfrmTarefas::connectCommands()
     connect(cbFontName, &QFontComboBox::currentFontChanged, this, &TfrmTarefas::cbFontNamePropertiesChange);
     connect(cbFontSize, &QComboBox::currentTextChanged, this, &TfrmTarefas::cbFontSizePropertiesChange);
 
-    // The clipboard commands act on the control that has the focus: a text box or the description.
+    // The clipboard commands act on the control that has the focus: a text box
+    // (also one inside a combo or spin box) or the description; on any other, nothing.
     const auto onFocused = [this](auto box, auto text) {
         return [this, box, text] {
-            if (auto *line = qobject_cast<QLineEdit *>(focusWidget()))
+            QWidget *focus = focusWidget();
+            if (!focus)
+                return;
+            auto *line = qobject_cast<QLineEdit *>(focus);
+            if (!line && (qobject_cast<QComboBox *>(focus) || qobject_cast<QAbstractSpinBox *>(focus)))
+                line = focus->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+            if (line)
                 (line->*box)();
-            else
+            else if (focus == Editor || Editor->isAncestorOf(focus))
                 (Editor->*text)();
         };
     };

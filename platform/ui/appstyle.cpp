@@ -130,6 +130,9 @@ QFont arialFont(int pointSize, bool bold)
 
 bool usePortugueseForQtTexts(QApplication &app)
 {
+    // Qt's own widgets (the calendar's months and days, number and date
+    // formats) follow the program's language whatever the system's locale.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     auto *translator = new QTranslator(&app);
     if (!translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

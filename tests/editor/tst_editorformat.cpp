@@ -19,10 +19,16 @@
 #include "tests/support/stylesheetcheck.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QListWidget>
 #include <QClipboard>
 #include <QMimeData>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QTimer>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -41,7 +47,9 @@ private slots:
     void sizeBoxTakesDigitsOnlyAndDrawableSizes_data();
     void sizeBoxTakesDigitsOnlyAndDrawableSizes();
     void fontNameTypedIntoTheBox();
+    void everyRibbonButtonFitsTheOpeningWindow();
     void alignmentButtonsFollowTheParagraph();
+    void editKeysActOnTheFocusedControlOnly();
     void bulletsOnAndOff();
     void undoAndRedoFollowTheDocument();
     void caretStatusCountsLinesAndColumns();
@@ -50,6 +58,7 @@ private slots:
     void zoomBySliderAndByTheWheel();
     void fontDialogSetsTheSelection();
     void saveAsWritesRtfAndReplaces();
+    void saveAsAsksBeforeReplacingAFile();
     void saveAsIntoAFolderThatCannotBeWrittenIsReported();
     void printToPdfUsesTheCaptionAsTitle();
     void pastedPictureBecomesPartOfTheDescription();
@@ -154,6 +163,20 @@ void TestEditorFormat::fontNameTypedIntoTheBox()
     QCOMPARE(name->currentText(), QStringLiteral("DejaVu Serif"));
 }
 
+void TestEditorFormat::everyRibbonButtonFitsTheOpeningWindow()
+{
+    Typing f;
+    QVERIFY(f.active);
+    const auto buttons = f.w().ribbon->findChildren<QToolButton *>();
+    QVERIFY(!buttons.isEmpty());
+    for (const QToolButton *button : buttons) {
+        if (!button->isVisibleTo(&f.w()) || !button->defaultAction())
+            continue;
+        const QRect placed(button->mapTo(&f.w(), QPoint(0, 0)), button->size());
+        QVERIFY2(placed.right() < f.w().width(), qPrintable(button->defaultAction()->text()));
+    }
+}
+
 void TestEditorFormat::alignmentButtonsFollowTheParagraph()
 {
     Typing f;
@@ -166,6 +189,60 @@ void TestEditorFormat::alignmentButtonsFollowTheParagraph()
     f.w().EditorSelectionChange();
     QVERIFY(f.w().acAlignRight->isChecked());
     QVERIFY(!f.w().acAlignCenter->isChecked() && !f.w().acAlignLeft->isChecked());
+    // Clicking the pressed one keeps it pressed: one of the three is always down.
+    f.w().acAlignRight->trigger();
+    QVERIFY(f.w().acAlignRight->isChecked());
+    f.w().acAlignCenter->trigger();
+    QVERIFY(f.w().acAlignCenter->isChecked() && !f.w().acAlignRight->isChecked());
+}
+
+void TestEditorFormat::editKeysActOnTheFocusedControlOnly()
+{
+    Typing f;
+    QVERIFY(f.active);
+    QTest::keyClicks(f.w().Editor, QStringLiteral("descricao"));
+    f.w().addPendingFile(QStringLiteral("/tmp/um.txt"));
+    f.w().addPendingFile(QStringLiteral("/tmp/dois.txt"));
+    QApplication::clipboard()->setText(QStringLiteral("colado"));
+    const QString description = f.w().Editor->toPlainText();
+
+    // A combo box, a spin box and the attachment list: the description is left alone.
+    for (QWidget *control : {static_cast<QWidget *>(f.w().cbCaderno), static_cast<QWidget *>(f.w().cbPrioridade),
+                             static_cast<QWidget *>(f.w().lstAnexos)}) {
+        control->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        for (Qt::Key key : {Qt::Key_A, Qt::Key_X, Qt::Key_V, Qt::Key_Z})
+            QTest::keyClick(control, key, Qt::ControlModifier);
+        QCOMPARE(f.w().Editor->toPlainText(), description);
+        QVERIFY(!f.w().Editor->textCursor().hasSelection());
+    }
+    // Ctrl+A in the attachment list selects its items.
+    QCOMPARE(f.w().lstAnexos->selectedItems().size(), 2);
+
+    // The subject box has its own.
+    f.w().edtAssunto->setFocus();
+    QTest::keyClicks(f.w().edtAssunto, QStringLiteral("Viagem"));
+    QTest::keyClick(f.w().edtAssunto, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f.w().edtAssunto, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(f.w().edtAssunto->text(), QString());
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Viagem"));
+    QTest::keyClick(f.w().edtAssunto, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.w().edtAssunto->text(), QStringLiteral("Viagem"));
+    QCOMPARE(f.w().Editor->toPlainText(), description);
+    // The ribbon's "Colar" pastes into the box that has the focus.
+    QApplication::clipboard()->setText(QStringLiteral("colado"));
+    f.w().edtAssunto->selectAll();
+    f.w().acPaste->trigger();
+    QCOMPARE(f.w().edtAssunto->text(), QStringLiteral("colado"));
+    QCOMPARE(f.w().Editor->toPlainText(), description);
+
+    // In the description, the keys are the description's.
+    f.w().Editor->setFocus();
+    QTest::keyClick(f.w().Editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f.w().Editor, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(f.w().Editor->toPlainText(), QString());
+    QTest::keyClick(f.w().Editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.w().Editor->toPlainText(), description);
 }
 
 void TestEditorFormat::bulletsOnAndOff()
@@ -361,7 +438,77 @@ void TestEditorFormat::saveAsWritesRtfAndReplaces()
     QTextDocument back;
     rtf::loadInto(back, written);
     QCOMPARE(back.toPlainText(), QStringLiteral("conteúdo"));
-    QCOMPARE(MessageBox::shownBoxes().size(), 0); // replaced without a question
+    QCOMPARE(MessageBox::shownBoxes().size(), 0);
+}
+
+namespace {
+
+// Runs `act` on the next shown modal window of type W, from inside its own event loop.
+template <typename W>
+void onNextModal(std::function<void(W *)> act)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto *window = qobject_cast<W *>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(window);
+    });
+    poll->start();
+}
+
+void typeIntoChooser(QFileDialog *chooser, const QString &path)
+{
+    auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(path);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+} // namespace
+
+void TestEditorFormat::saveAsAsksBeforeReplacingAFile()
+{
+    Typing f;
+    QVERIFY(f.active);
+    f.w().Editor->insertPlainText(QStringLiteral("novo"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tarefa.rtf"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("antigo");
+    old.close();
+
+    // The real chooser, as a person meets it: a file picked by mistake is not
+    // lost. "No" goes back to the chooser; "Yes" replaces the file.
+    QStringList questions;
+    // Each answer is set up before the key that opens its box: the box runs
+    // its own loop inside that key press.
+    onNextModal<QFileDialog>([&](QFileDialog *chooser) {
+        onNextModal<QMessageBox>([&](QMessageBox *box) {
+            questions << box->text();
+            onNextModal<QFileDialog>([&](QFileDialog *again) {
+                onNextModal<QMessageBox>([&](QMessageBox *second) {
+                    questions << second->text();
+                    second->button(QMessageBox::Yes)->click();
+                });
+                typeIntoChooser(again, path);
+            });
+            box->button(QMessageBox::No)->click();
+        });
+        typeIntoChooser(chooser, path);
+    });
+    QFile replaced(path);
+    f.w().btSalvarComo->trigger();
+    QCOMPARE(questions.size(), 2);
+    QVERIFY2(questions.first().contains(QStringLiteral("tarefa.rtf")), qPrintable(questions.first()));
+    QVERIFY(replaced.open(QIODevice::ReadOnly));
+    QTextDocument back;
+    rtf::loadInto(back, replaced.readAll());
+    QCOMPARE(back.toPlainText(), QStringLiteral("novo"));
 }
 
 void TestEditorFormat::saveAsIntoAFolderThatCannotBeWrittenIsReported()

@@ -10,6 +10,7 @@
 #include "tests/support/guitestmain.h"
 
 #include <QPainter>
+#include <QCalendarWidget>
 #include <QProcess>
 
 namespace {
@@ -180,6 +181,10 @@ void TestStartup::qtOwnTextsInPortuguese()
     QVERIFY(usePortugueseForQtTexts(*static_cast<QApplication *>(QCoreApplication::instance())));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
     QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Abrir"));
+    // Whatever the system's locale: the calendar drop-down names its months in Portuguese.
+    QCalendarWidget calendar;
+    QCOMPARE(calendar.locale().monthName(3), QStringLiteral("março"));
+    QCOMPARE(calendar.locale().dayName(1), QStringLiteral("segunda-feira"));
 }
 
 ORBILANE_GUI_TEST_MAIN(TestStartup)
