@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <iterator>
+
 namespace {
 
 int textMargin()
@@ -66,6 +68,12 @@ void TaskCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         QApplication::style()->drawControl(QStyle::CE_ProgressBar, &bar, painter, opt.widget);
         painter->restore();
     } else {
+        // A date column narrowed for the subject's sake shows the day without
+        // the time, whole (the hint still gives both).
+        const bool date = column == TaskModel::dbcDateCreated || column == TaskModel::dbcDateStart
+                          || column == TaskModel::dbcDateDue || column == TaskModel::dbcDateCompleted;
+        if (date && isElided(option, index))
+            opt.text = opt.text.section(QLatin1Char(' '), 0, 0);
         QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
     }
     // Horizontal grid lines only.
@@ -86,6 +94,28 @@ bool TaskCellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, con
         return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+namespace {
+const int kDateColumns[] = {TaskModel::dbcDateCreated, TaskModel::dbcDateStart, TaskModel::dbcCompleted,
+                            TaskModel::dbcDateDue, TaskModel::dbcDateCompleted};
+} // namespace
+
+void fitTaskColumns(QTableView *view)
+{
+    // The dates take 150 pixels each where there is room; on a narrow window
+    // they give way first, down to what a date and time need, so that the
+    // subject, the column a person reads, keeps a readable width.
+    QHeaderView *header = view->horizontalHeader();
+    const int fixed = header->sectionSize(TaskModel::dbcPriority) + header->sectionSize(TaskModel::dbcFlagStatus);
+    const int available = view->viewport()->width() - fixed;
+    // Narrowed, a date column shows the day alone (the time goes first).
+    const int dateMinimum = view->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 4 * textMargin() + 8;
+    const int subjectWanted = qMax(260, available * 2 / 5);
+    const int count = int(std::size(kDateColumns));
+    const int date = qBound(dateMinimum, (available - subjectWanted) / count, 150);
+    for (int c : kDateColumns)
+        header->resizeSection(c, date);
 }
 
 void configureTaskGrid(QTableView *view)
@@ -113,12 +143,10 @@ void configureTaskGrid(QTableView *view)
         header->setSectionResizeMode(c, QHeaderView::Fixed);
         header->resizeSection(c, 35);
     }
-    for (int c : {TaskModel::dbcDateCreated, TaskModel::dbcDateStart, TaskModel::dbcCompleted, TaskModel::dbcDateDue,
-                  TaskModel::dbcDateCompleted}) {
+    for (int c : kDateColumns)
         header->setSectionResizeMode(c, QHeaderView::Fixed);
-        header->resizeSection(c, 150);
-    }
     header->setSectionResizeMode(TaskModel::dbcSubject, QHeaderView::Stretch);
+    fitTaskColumns(view);
     view->setColumnHidden(TaskModel::dbcID, true);
     view->setColumnHidden(TaskModel::dbcOrdem, true);
 }

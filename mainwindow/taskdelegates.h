@@ -19,3 +19,5 @@ public:
 };
 
 void configureTaskGrid(QTableView *view);
+// Shares the grid's width between the subject and the dates; run at every resize.
+void fitTaskColumns(QTableView *view);

@@ -1,12 +1,16 @@
 #include "mainwindow/taskgridview.h"
 
+#include "mainwindow/taskdelegates.h"
 #include "platform/ui/appstyle.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QMimeData>
+#include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 
@@ -21,6 +25,15 @@ TaskGridView::TaskGridView(QWidget *parent) : QTableView(parent)
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDropIndicatorShown(false); // drawn here, for whole rows
+    setAutoScroll(false); // scrolled here while dragging, at the edges and by the wheel
+    m_edgeScroll.setInterval(50);
+    connect(&m_edgeScroll, &QTimer::timeout, this, &TaskGridView::scrollAtTheEdge);
+}
+
+void TaskGridView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitTaskColumns(this);
 }
 
 void TaskGridView::paintEvent(QPaintEvent *event)
@@ -66,16 +79,88 @@ void TaskGridView::startDrag(Qt::DropActions)
         return;
     auto *drag = new QDrag(this);
     drag->setMimeData(dragData());
-    // The dragged row under the cursor, as it looks in the grid.
-    const QRect row(0, rowViewportPosition(current.row()), viewport()->width(), rowHeight(current.row()));
-    const QPoint hotSpot = viewport()->mapFromGlobal(QCursor::pos()) - row.topLeft();
-    QPixmap picture = viewport()->grab(row);
-    if (!picture.isNull()) {
-        drag->setPixmap(picture);
-        drag->setHotSpot(QPoint(qBound(0, hotSpot.x(), row.width() - 1), qBound(0, hotSpot.y(), row.height() - 1)));
-    }
+    drag->setPixmap(dragPicture(current.row()));
+    // Beside the cursor, not over the rows: the line where the task lands stays in sight.
+    drag->setHotSpot(QPoint(-16, drag->pixmap().height() / 2));
+    m_dragging = true;
+    // The drag's own filter of application events swallows the wheel; one
+    // installed after it, once its loop runs, sees the wheel first.
+    QTimer::singleShot(0, this, [this] {
+        if (m_dragging)
+            qApp->installEventFilter(this);
+    });
     drag->exec(Qt::MoveAction, Qt::MoveAction);
+    m_dragging = false;
+    qApp->removeEventFilter(this);
+    m_edgeScroll.stop();
     setDropRow(-1);
+}
+
+bool TaskGridView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_dragging && event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        const QPoint pos = viewport()->mapFromGlobal(wheel->globalPosition().toPoint());
+        if (viewport()->rect().contains(pos)) {
+            m_wheelAngle += wheel->angleDelta().y();
+            const int notches = m_wheelAngle / 120;
+            m_wheelAngle -= notches * 120;
+            scrollRowsWhileDragging(-notches * QApplication::wheelScrollLines(), pos);
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+int TaskGridView::edgeDirection(const QPoint &pos) const
+{
+    const int band = qMax(autoScrollMargin(), verticalHeader()->defaultSectionSize());
+    if (pos.y() < band)
+        return -1;
+    if (pos.y() >= viewport()->height() - band)
+        return 1;
+    return 0;
+}
+
+void TaskGridView::scrollAtTheEdge()
+{
+    const int direction = edgeDirection(m_dragPos);
+    // Faster the longer it is held: a long list is crossed in seconds, a few rows precisely.
+    ++m_edgeTicks;
+    const int rows = qMin(1 + m_edgeTicks / 10 + (m_edgeTicks / 40) * 10, 500);
+    if (direction == 0 || !scrollRowsWhileDragging(direction * rows, m_dragPos))
+        m_edgeScroll.stop();
+}
+
+bool TaskGridView::scrollRowsWhileDragging(int rows, const QPoint &pos)
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int before = bar->value();
+    // Per row or per pixel, the bar's unit: whole rows either way.
+    const int unit = verticalScrollMode() == QAbstractItemView::ScrollPerItem ? 1 : verticalHeader()->defaultSectionSize();
+    bar->setValue(before + rows * unit);
+    if (bar->value() == before)
+        return false;
+    setDropRow(acceptingRow(pos));
+    return true;
+}
+
+QPixmap TaskGridView::dragPicture(int row) const
+{
+    // The row's visible cells, at most a third of the grid wide, half transparent.
+    const int width = qMin(viewport()->width(), qMax(240, viewport()->width() / 3));
+    const QRect area(0, rowViewportPosition(row), width, rowHeight(row));
+    const QPixmap cells = viewport()->grab(area);
+    QPixmap picture(cells.size());
+    picture.setDevicePixelRatio(cells.devicePixelRatio());
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setOpacity(0.6);
+    painter.drawPixmap(0, 0, cells);
+    painter.setOpacity(1);
+    painter.setPen(accentColor());
+    painter.drawRect(QRect(QPoint(0, 0), cells.deviceIndependentSize().toSize()).adjusted(0, 0, -1, -1));
+    return picture;
 }
 
 int TaskGridView::acceptingRow(const QPoint &pos) const
@@ -112,16 +197,20 @@ void TaskGridView::dragMoveEvent(QDragMoveEvent *event)
         event->acceptProposedAction();
     else
         event->ignore();
-    // Near the top or the bottom the grid scrolls, to reach rows out of sight.
-    const QRect inner = viewport()->rect().adjusted(0, autoScrollMargin(), 0, -autoScrollMargin());
-    if (hasAutoScroll() && !inner.contains(event->position().toPoint()))
-        startAutoScroll();
+    // Held near the top or the bottom, the grid scrolls to the rows out of sight.
+    m_dragPos = event->position().toPoint();
+    if (edgeDirection(m_dragPos) == 0) {
+        m_edgeScroll.stop();
+    } else if (!m_edgeScroll.isActive()) {
+        m_edgeTicks = 0;
+        m_edgeScroll.start();
+    }
 }
 
 void TaskGridView::dragLeaveEvent(QDragLeaveEvent *event)
 {
     setDropRow(-1);
-    stopAutoScroll();
+    m_edgeScroll.stop();
     event->accept();
 }
 
@@ -129,7 +218,7 @@ void TaskGridView::dropEvent(QDropEvent *event)
 {
     const int row = isOwnDrag(event->mimeData()) ? acceptingRow(event->position().toPoint()) : -1;
     setDropRow(-1);
-    stopAutoScroll();
+    m_edgeScroll.stop();
     if (row < 0) {
         event->ignore();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTableView>
+#include <QTimer>
 
 #include <functional>
 
@@ -28,11 +29,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QByteArray dragMark() const;
@@ -40,7 +43,18 @@ private:
     // The row under pos that takes the drop, -1 when none.
     int acceptingRow(const QPoint &pos) const;
     void setDropRow(int row);
+    QPixmap dragPicture(int row) const;
+    // -1 near the top edge, 1 near the bottom one, 0 elsewhere.
+    int edgeDirection(const QPoint &pos) const;
+    void scrollAtTheEdge();
+    // Scrolls by whole rows and moves the drop line to the row now under pos; false when nothing moved.
+    bool scrollRowsWhileDragging(int rows, const QPoint &pos);
 
     std::function<bool(const QModelIndex &)> m_dropRule;
     int m_dropRow = -1;
+    bool m_dragging = false;
+    QPoint m_dragPos;   // where the last drag move was, in the viewport
+    QTimer m_edgeScroll;
+    int m_edgeTicks = 0;
+    int m_wheelAngle = 0;
 };

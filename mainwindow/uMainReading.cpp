@@ -2,6 +2,7 @@
 // pane, and keeping the zoom slider in step with the pane's own zoom.
 #include "mainwindow/uMain.h"
 #include "platform/rtf/rtfreader.h"
+#include "platform/ui/busycursor.h"
 #include "platform/ui/errorreportingapplication.h"
 #include "platform/ui/zoomslider.h"
 #include "platform/ui/zoomtextview.h"
@@ -12,7 +13,17 @@
 #include "storage/ufDataModule.h"
 #include "users/session.h"
 
+#include <QStatusBar>
 #include <QToolButton>
+
+#include <optional>
+
+namespace {
+
+// Bytes of RTF from which loading shows the wait cursor (about a quarter of a second).
+constexpr qsizetype kLongDescription = 1024 * 1024;
+
+} // namespace
 
 void TfrmMain::ReopenDetalhes()
 {
@@ -44,7 +55,15 @@ void TfrmMain::FDQryTarefasDetalhesAfterOpen()
         reTarefa->clear();
         throw;
     }
+    // A long description takes a moment to lay out: the person sees that it is coming.
+    std::optional<BusyCursor> busy;
+    if (content.size() > kLongDescription) {
+        statusBar()->showMessage(QStringLiteral("Carregando a descrição da tarefa..."));
+        busy.emplace();
+    }
     rtf::loadInto(*reTarefa->document(), content);
+    if (busy)
+        statusBar()->clearMessage();
 }
 
 void TfrmMain::btPainelLeituraOpenClick()

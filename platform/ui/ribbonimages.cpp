@@ -17,6 +17,19 @@ QIcon fromCandidates(const QStringList &names)
     return {};
 }
 
+// The theme draws some pictures differently when small: a state's icon in
+// the grid must be the picture on its command's button, so every size is
+// scaled from the one large drawing.
+QIcon sameAtEverySize(const QIcon &icon)
+{
+    if (icon.isNull())
+        return icon;
+    QIcon single;
+    for (int size : {16, 22, 32, 48})
+        single.addPixmap(icon.pixmap(QSize(48, 48)).scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return single;
+}
+
 } // namespace
 
 namespace images {
@@ -45,8 +58,11 @@ QIcon ribbon(int index)
     };
     static QHash<int, QIcon> cache;
     auto it = cache.find(index);
-    if (it == cache.end())
-        it = cache.insert(index, fromCandidates(names.value(index)));
+    if (it == cache.end()) {
+        const bool stateIcon = index >= 3 && index <= 6; // also the grid's icons of the states
+        const QIcon icon = fromCandidates(names.value(index));
+        it = cache.insert(index, stateIcon ? sameAtEverySize(icon) : icon);
+    }
     return it.value();
 }
 

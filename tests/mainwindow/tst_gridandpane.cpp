@@ -62,7 +62,6 @@ void TestGridAndPane::columnsOfTheGrid()
     QVERIFY(f.window.tvMain->isColumnHidden(TaskModel::dbcOrdem));
     QCOMPARE(header->sectionSize(TaskModel::dbcPriority), 35);
     QCOMPARE(header->sectionSize(TaskModel::dbcFlagStatus), 35);
-    QCOMPARE(header->sectionSize(TaskModel::dbcDateDue), 150);
     QCOMPARE(header->sectionResizeMode(TaskModel::dbcPriority), QHeaderView::Fixed);
     QCOMPARE(header->sectionResizeMode(TaskModel::dbcSubject), QHeaderView::Stretch);
     QVERIFY(!f.window.tvMain->isSortingEnabled());
@@ -71,6 +70,22 @@ void TestGridAndPane::columnsOfTheGrid()
     QCOMPARE(f.window.tvMain->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(f.window.taskModel->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Importance"));
     QCOMPARE(f.window.taskModel->headerData(7, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Flag Status"));
+
+    // The subject stays readable at every width: the dates give way first,
+    // down to what a day needs, and take 150 pixels where there is room.
+    const int dates[] = {TaskModel::dbcDateCreated, TaskModel::dbcDateStart, TaskModel::dbcCompleted,
+                         TaskModel::dbcDateDue, TaskModel::dbcDateCompleted};
+    const QString widest = QStringLiteral("00/00/0000");
+    for (int width : {1076, 1280}) {
+        f.window.resize(width, 617);
+        QTRY_COMPARE(f.window.width(), width);
+        QVERIFY2(header->sectionSize(TaskModel::dbcSubject) >= 260,
+                 qPrintable(QStringLiteral("%1 px wide: subject %2").arg(width).arg(header->sectionSize(TaskModel::dbcSubject))));
+        for (int c : dates)
+            QVERIFY(header->sectionSize(c) >= f.window.tvMain->fontMetrics().horizontalAdvance(widest));
+    }
+    f.window.resize(1900, 900);
+    QTRY_COMPARE(header->sectionSize(TaskModel::dbcDateDue), 150);
 }
 
 void TestGridAndPane::cellsShowIconsDatesAndProgress()

@@ -12,7 +12,11 @@
 #include "storage/fbtransaction.h"
 #include "storage/ufDataModule.h"
 
+#include <QDrag>
 #include <QDragMoveEvent>
+#include <QWheelEvent>
+#include <QTimer>
+#include <QScrollBar>
 #include <QListView>
 #include <QMimeData>
 
@@ -92,6 +96,8 @@ private slots:
     void anOrderBeyond32BitsChangesNothing();
     void anotherProgramsChangeIsAConflictNotADuplicate();
     void valuesChangedSinceTheListWasReadAreReadAgain();
+    void aDragHeldAtAnEdgeScrollsTheList();
+    void theWheelScrollsDuringARealDrag();
 };
 
 void TestOrdering::statementsAsTheyAreRun_data()
@@ -311,8 +317,9 @@ void TestOrdering::anotherProgramsChangeIsAConflictNotADuplicate()
         f.window.tvMainDragDrop(ids[1]);
         QFAIL("the drop went through a row another program holds");
     } catch (const AppError &e) {
-        QVERIFY2(e.message().startsWith(QStringLiteral("Os dados estão sendo alterados por outro usuário")),
-                 qPrintable(e.message()));
+        // The Portuguese sentence alone: the engine's English lock details go to the log.
+        QCOMPARE(e.message(), QStringLiteral("Os dados estão sendo alterados por outro usuário neste momento. "
+                                             "Aguarde um instante e tente novamente."));
     }
     // The list was read again, on what was committed then.
     QCOMPARE(f.listedSubjects(), (QStringList{"o3", "o5", "o8", "o9", "o12"}));
@@ -335,6 +342,85 @@ void TestOrdering::valuesChangedSinceTheListWasReadAreReadAgain()
     const QList<qint64> after = allOrders(f.db);
     QCOMPARE(QSet<qint64>(after.begin(), after.end()).size(), after.size());
     QCOMPARE(f.listedSubjects(), (QStringList{"o3", "o5", "o8", "o9", "o12"}));
+}
+
+void TestOrdering::aDragHeldAtAnEdgeScrollsTheList()
+{
+    MainWindowFixture f;
+    QVERIFY(f.showWindow());
+    const int user = f.signInNewUser();
+    for (int i = 0; i < 300; ++i)
+        f.db.addTask({.userId = user, .subject = QStringLiteral("t%1").arg(i)});
+    f.window.RefreshCadernos();
+    QScrollBar *bar = f.window.tvMain->verticalScrollBar();
+    QCOMPARE(bar->value(), 0);
+    const std::unique_ptr<QMimeData> own(f.window.tvMain->dragData());
+    QWidget *viewport = f.window.tvMain->viewport();
+    auto moveTo = [&](const QPoint &pos) {
+        QDragMoveEvent move(pos, Qt::MoveAction, own.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+    };
+    const QPoint bottom(viewport->width() / 2, viewport->height() - 4);
+    QDragEnterEvent enter(bottom, Qt::MoveAction, own.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    moveTo(bottom);
+
+    // Held still at the bottom edge: the rows move, faster the longer it is held,
+    // and the drop line follows the row under the cursor.
+    QTRY_VERIFY(bar->value() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 100, 8000);
+    QCOMPARE(f.window.tvMain->dropTargetRow(), f.window.tvMain->rowAt(bottom.y()));
+    // Away from the edge it stops.
+    moveTo(QPoint(viewport->width() / 2, viewport->height() / 2));
+    const int stopped = bar->value();
+    QTest::qWait(200);
+    QCOMPARE(bar->value(), stopped);
+    // At the top edge it goes back up.
+    moveTo(QPoint(viewport->width() / 2, 3));
+    QTRY_VERIFY(bar->value() < stopped);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(viewport, &leave);
+    const int left = bar->value();
+    QTest::qWait(200);
+    QCOMPARE(bar->value(), left);
+}
+
+void TestOrdering::theWheelScrollsDuringARealDrag()
+{
+    MainWindowFixture f;
+    QVERIFY(f.showWindow());
+    const int user = f.signInNewUser();
+    for (int i = 0; i < 100; ++i)
+        f.db.addTask({.userId = user, .subject = QStringLiteral("t%1").arg(i)});
+    f.window.RefreshCadernos();
+    QScrollBar *bar = f.window.tvMain->verticalScrollBar();
+    QWidget *viewport = f.window.tvMain->viewport();
+    const QPoint start = cellCentre(f.window, 1);
+    const QPoint over(viewport->width() / 2, viewport->height() / 2);
+
+    int during = -1;
+    int dropRowDuring = -2;
+    bool dragging = false;
+    QTimer::singleShot(300, viewport, [&] {
+        dragging = f.window.tvMain->findChild<QDrag *>() != nullptr;
+        // A turn of the wheel towards the person: the list moves down.
+        QWheelEvent wheel(over, viewport->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::LeftButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &wheel);
+        during = bar->value();
+        dropRowDuring = f.window.tvMain->dropTargetRow();
+        QTest::keyClick(f.window.tvMain, Qt::Key_Escape); // ends the drag without a drop
+    });
+    f.window.FDQryTarefas->setCurrentRow(1);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QTest::mouseMove(viewport, start + QPoint(0, 2));
+    QTest::mouseMove(viewport, start + QPoint(0, 40)); // starts the drag, which runs until Escape
+    QTRY_VERIFY(during >= 0);
+    QVERIFY(dragging);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, start + QPoint(0, 40));
+    QCOMPARE(during, QApplication::wheelScrollLines());
+    QCOMPARE(dropRowDuring, f.window.tvMain->rowAt(over.y()));
+    QCOMPARE(f.listedSubjects().first(), QStringLiteral("t0")); // no drop happened
 }
 
 ORBILANE_GUI_TEST_MAIN(TestOrdering)
