@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <utility>
+
 namespace {
 
 const QString kFormat = QStringLiteral("application/x-orbilane-task-rows");
@@ -89,11 +91,15 @@ void TaskGridView::startDrag(Qt::DropActions)
         if (m_dragging)
             qApp->installEventFilter(this);
     });
+    m_droppedOn = -1;
     drag->exec(Qt::MoveAction, Qt::MoveAction);
     m_dragging = false;
     qApp->removeEventFilter(this);
     m_edgeScroll.stop();
     setDropRow(-1);
+    // Told only now that the drag picture is gone, so that it stays over no list while the move runs.
+    if (m_droppedOn >= 0)
+        emit taskDropped(std::exchange(m_droppedOn, -1));
 }
 
 bool TaskGridView::eventFilter(QObject *watched, QEvent *event)
@@ -224,5 +230,8 @@ void TaskGridView::dropEvent(QDropEvent *event)
         return;
     }
     event->acceptProposedAction();
-    emit taskDropped(row);
+    if (m_dragging)
+        m_droppedOn = row;
+    else
+        emit taskDropped(row);
 }

@@ -53,6 +53,7 @@ private:
     std::function<bool(const QModelIndex &)> m_dropRule;
     int m_dropRow = -1;
     bool m_dragging = false;
+    int m_droppedOn = -1; // the row a drag of this grid was dropped on, told when the drag has ended
     QPoint m_dragPos;   // where the last drag move was, in the viewport
     QTimer m_edgeScroll;
     int m_edgeTicks = 0;

@@ -2,6 +2,7 @@
 #include "mainwindow/taskgridview.h"
 #include "mainwindow/taskorder.h"
 #include "mainwindow/uMain.h"
+#include "platform/ui/busycursor.h"
 #include "storage/apperror.h"
 #include "storage/dataset.h"
 #include "storage/ufDataModule.h"
@@ -34,6 +35,7 @@ void TfrmMain::tvMainDragDrop(qint64 targetId)
         dragged << FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
     if (dragged.isEmpty() || dragged.contains(targetId))
         return;
+    const BusyCursor busy;
     try {
         taskorder::moveTasks(DM->FDConn, dragged, targetId);
     } catch (const AppError &) {
