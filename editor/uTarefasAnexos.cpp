@@ -255,8 +255,12 @@ void TfrmTarefas::ExcluirAnexo()
         attachments::remove(DM->FDConn, storedIds(lstAnexos, true));
     } catch (const AppError &e) {
         // The list stays as the database is.
+        QStringList names;
+        for (const QListWidgetItem *item : selected)
+            names << item->text();
         MessageBox::show(this, MessageBox::Critical, QStringLiteral("Exclusão"),
-                         QStringLiteral("Os arquivos selecionados não foram excluídos: %1").arg(e.message()),
+                         QStringLiteral("Os arquivos selecionados não foram excluídos (%1): %2")
+                             .arg(names.join(QStringLiteral(", ")), e.message()),
                          MessageBox::Ok);
         return;
     }

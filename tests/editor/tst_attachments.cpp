@@ -66,6 +66,18 @@ void setStoredName(TestDatabase &db, const QString &oldName, const QVariant &new
     q.execSql();
 }
 
+bool showAndWait(TfrmTarefas &w)
+{
+    w.show();
+    return QTest::qWaitForWindowExposed(&w);
+}
+
+QString lastBoxText()
+{
+    const auto shown = MessageBox::shownBoxes();
+    return shown.isEmpty() ? QString() : shown.last().text;
+}
+
 int rowOf(const QListWidget *list, const QString &caption)
 {
     for (int i = 0; i < list->count(); ++i) {
@@ -508,6 +520,7 @@ void TestAttachmentList::itemsStoredBeforeACancelAreFullyUsable()
 void TestAttachmentList::aFailedDeletionSaysWhyAndKeepsTheItems()
 {
     EditorFixture f;
+    QVERIFY(showAndWait(*f.editor));
     const QString dir = f.db.folder();
     taskWith(f, {writeFile(dir + QStringLiteral("/um.txt"), "1")});
     f.db.exec(QStringLiteral("CREATE EXCEPTION E_PRESO 'anexo protegido'"));
@@ -520,7 +533,7 @@ void TestAttachmentList::aFailedDeletionSaysWhyAndKeepsTheItems()
     QCOMPARE(storedNames(f.db), QStringList{"um.txt"});
     const MessageBox::Shown said = MessageBox::shownBoxes().last();
     QCOMPARE(said.caption, QStringLiteral("Exclusão"));
-    QVERIFY2(said.text.startsWith(QStringLiteral("Os arquivos selecionados não foram excluídos"))
+    QVERIFY2(said.text.startsWith(QStringLiteral("Os arquivos selecionados não foram excluídos (um.txt): "))
                  && said.text.contains(QStringLiteral("anexo protegido")),
              qPrintable(said.text));
 }
@@ -570,6 +583,7 @@ void TestAttachmentList::openingKeepsCopiesStillInUse()
 void TestAttachmentList::everyStoredNameIsWrittenUnderANameOfItsOwn()
 {
     EditorFixture f;
+    QVERIFY(showAndWait(*f.editor));
     const QString dir = f.db.folder();
     const QList<QVariant> stored{QString(200, u'é') + ".txt", QStringLiteral("barra\\invertida.txt"),
                                 QStringLiteral(".."), QStringLiteral("."), QStringLiteral(""), QVariant(),
@@ -609,6 +623,7 @@ void TestAttachmentList::everyStoredNameIsWrittenUnderANameOfItsOwn()
 void TestAttachmentList::aFileThatCannotBeWrittenIsNamedAndTheOthersWritten()
 {
     EditorFixture f;
+    QVERIFY(showAndWait(*f.editor));
     const QString dir = f.db.folder();
     taskWith(f, {writeFile(dir + QStringLiteral("/a.txt"), "A"), writeFile(dir + QStringLiteral("/b.txt"), "B"),
                  writeFile(dir + QStringLiteral("/c.txt"), "C")});
@@ -628,6 +643,7 @@ void TestAttachmentList::aFileThatCannotBeWrittenIsNamedAndTheOthersWritten()
 void TestAttachmentList::attachmentsDeletedElsewhereAreSaidAndDropped()
 {
     EditorFixture f;
+    QVERIFY(showAndWait(*f.editor));
     const QString dir = f.db.folder();
     taskWith(f, {writeFile(dir + QStringLiteral("/a.txt"), "A"), writeFile(dir + QStringLiteral("/b.txt"), "B"),
                  writeFile(dir + QStringLiteral("/c.txt"), "C")});
@@ -639,14 +655,14 @@ void TestAttachmentList::attachmentsDeletedElsewhereAreSaidAndDropped()
     selectOnly(w.lstAnexos, QStringLiteral("b.txt"));
     FileDialogs::setNextPath(target);
     w.btSalvarAnexoClick();
-    QCOMPARE(MessageBox::shownBoxes().last().text,
+    QCOMPARE(lastBoxText(),
              QStringLiteral("O anexo \"b.txt\" não foi encontrado no banco de dados: ele pode ter sido excluído por "
                             "outro usuário. Ele foi retirado da lista."));
     QCOMPARE(captions(w.lstAnexos), (QStringList{"a.txt", "c.txt"}));
 
     FileDialogs::setNextPath(target);
     w.btSalvarTodosAnexosClick();
-    QVERIFY(MessageBox::shownBoxes().last().text.contains(QStringLiteral("c.txt")));
+    QVERIFY(lastBoxText().contains(QStringLiteral("c.txt")));
     QCOMPARE(captions(w.lstAnexos), QStringList{"a.txt"});
     QCOMPARE(filesIn(target), QStringList{"a.txt"});
 
@@ -655,7 +671,7 @@ void TestAttachmentList::attachmentsDeletedElsewhereAreSaidAndDropped()
     qputenv("APPDATA", dir.toUtf8());
     w.lstAnexos->item(0)->setSelected(true);
     w.lstAnexosDblClick();
-    QVERIFY(MessageBox::shownBoxes().last().text.startsWith(QStringLiteral("O anexo \"a.txt\" não foi encontrado")));
+    QVERIFY(lastBoxText().startsWith(QStringLiteral("O anexo \"a.txt\" não foi encontrado")));
     QCOMPARE(w.lstAnexos->count(), 0);
     QVERIFY(ShellOpen::recorded().isEmpty());
     qunsetenv("APPDATA");
@@ -664,6 +680,7 @@ void TestAttachmentList::attachmentsDeletedElsewhereAreSaidAndDropped()
 void TestAttachmentList::itemsShowTheirSizeAndATooltip()
 {
     EditorFixture f;
+    QVERIFY(showAndWait(*f.editor));
     const QString dir = f.db.folder();
     taskWith(f, {writeFile(dir + QStringLiteral("/guardado.txt"), QByteArray(3000, 'g'))});
     TfrmTarefas &w = *f.editor;

@@ -69,7 +69,9 @@ void TestFileErrors::extractionSaysWhyInPortuguese_data()
     QTest::addColumn<QString>("mountOptions"); // empty: the test's own folder
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("full disk") << "size=64k" << "grande.bin" << "não há espaço livre no disco";
+    // Once the partial file is gone the disk has room again: the cause must
+    // be known from the failure itself.
+    QTest::newRow("full disk") << "size=4m" << "grande.bin" << "não há espaço livre no disco";
     QTest::newRow("read-only") << "ro,size=64k" << "a.bin" << "o disco ou a pasta de destino é somente leitura";
     QTest::newRow("name too long") << "" << QString(256, u'n')
                                    << "o nome do arquivo é longo demais para o sistema de arquivos de destino";
@@ -91,7 +93,7 @@ void TestFileErrors::extractionSaysWhyInPortuguese()
         folder = disk->path();
     }
     const qint64 task = db.addTask({});
-    attachments::store(db.connection(), task, writeFile(db.folder() + QStringLiteral("/fonte.bin"), noise(300000)));
+    attachments::store(db.connection(), task, writeFile(db.folder() + QStringLiteral("/fonte.bin"), noise(6 << 20)));
     const QString target = folder + u'/' + name;
     try {
         attachments::extract(db.connection(), attachments::load(db.connection(), task).first(), target, false);
@@ -127,7 +129,7 @@ void TestFileErrors::aSaveFileSaysWhyInPortuguese()
     QSaveFile file(folder + u'/' + name);
     // A write that meets a full disk returns the bytes it could write; only
     // the next one fails, with the reason.
-    const QByteArray bytes = noise(300000);
+    const QByteArray bytes = noise(6 << 20);
     bool written = file.open(QIODevice::WriteOnly);
     for (qint64 done = 0; written && done < bytes.size();) {
         const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
