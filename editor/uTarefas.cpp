@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTimer>
@@ -266,9 +267,18 @@ void TfrmTarefas::buildFields(QWidget *panel)
     lstAnexos->setFlow(QListView::LeftToRight);
     lstAnexos->setWrapping(true);
     lstAnexos->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lstAnexos->setFixedHeight(56);
-    layout->addWidget(fieldLabel(QStringLiteral("Anexos"), lstAnexos));
-    layout->addWidget(lstAnexos);
+    lstAnexos->setMinimumHeight(40);
+    // The list and the description share the height: the list grows with the
+    // window, and the person moves the line between them.
+    auto *attachments = new QWidget;
+    auto *attachmentsLayout = new QVBoxLayout(attachments);
+    attachmentsLayout->setContentsMargins(0, 0, 0, 0);
+    attachmentsLayout->addWidget(fieldLabel(QStringLiteral("Anexos"), lstAnexos));
+    attachmentsLayout->addWidget(lstAnexos, 1);
+    auto *split = new QSplitter(Qt::Vertical);
+    split->setObjectName(QStringLiteral("splAnexos"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(attachments);
     buildAttachmentMenu();
 
     Editor = new RichTextEdit;
@@ -280,7 +290,11 @@ void TfrmTarefas::buildFields(QWidget *panel)
     // the description grows past the window or shrinks back, and lay a long
     // one out twice as the window opens.
     Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    layout->addWidget(Editor, 1);
+    split->addWidget(Editor);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 2);
+    split->setSizes({100, 200});
+    layout->addWidget(split, 1);
 }
 
 void TfrmTarefas::buildStatusBar()

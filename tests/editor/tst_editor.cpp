@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTextDocument>
 #include <QTextList>
@@ -43,6 +44,7 @@ private slots:
     void openedTaskSavesEvenUnchangedOnce();
     void captionFollowsTheSubject();
     void typedDatesAreStoredAsTypedOrRefused();
+    void attachmentListGrowsWithTheWindow();
     void descriptionChangeMakesASavedTaskSavableAgain();
     void saveAndNewStartsAnEmptyTaskWithNoPriority();
     void saveAndNewStaysWhenTheSubjectIsEmpty();
@@ -212,6 +214,20 @@ void TestEditor::typedDatesAreStoredAsTypedOrRefused()
     const Row row = f.storedTask(1, QStringLiteral("DATA_INICIO, DATA_PREVISTA"));
     QCOMPARE(row.value(0).toDateTime(), QDateTime(QDate(2025, 2, 28), QTime(0, 0)));
     QCOMPARE(row.value(1).toDateTime(), QDateTime(QDate(2027, 6, 15), QTime(0, 0)));
+}
+
+void TestEditor::attachmentListGrowsWithTheWindow()
+{
+    EditorFixture f;
+    TfrmTarefas &w = *f.editor;
+    w.NovaTarefa();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int opened = w.lstAnexos->height();
+    QVERIFY2(opened >= 3 * w.lstAnexos->fontMetrics().height(), qPrintable(QString::number(opened)));
+    w.resize(w.width(), w.height() + 300);
+    QTRY_VERIFY(w.lstAnexos->height() >= opened + 40);
+    QVERIFY(w.Editor->height() > w.lstAnexos->height());
 }
 
 void TestEditor::descriptionChangeMakesASavedTaskSavableAgain()
