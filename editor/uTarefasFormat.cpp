@@ -11,6 +11,8 @@
 #include "platform/ui/richtextedit.h"
 #include "platform/ui/zoomslider.h"
 #include "storage/apperror.h"
+#include "storage/fileerrors.h"
+#include "storage/replacingfile.h"
 
 #include <QAction>
 #include <QAbstractSpinBox>
@@ -21,7 +23,6 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextList>
 
 namespace {
@@ -164,10 +165,13 @@ void TfrmTarefas::dxBarLargeButton1Click()
                                                       QStringLiteral("Formato Rich Text (*.rtf)"));
     if (path.isEmpty())
         return;
-    // Written whole or not at all: an existing file is replaced only by a complete one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rtf::write(*Editor->document())) < 0 || !file.commit())
-        throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()));
+    // Written whole or not at all: an existing file is replaced only by a
+    // complete one, and a full disk is a failure, never a shortened file.
+    const QByteArray content = rtf::write(*Editor->document());
+    ReplacingFile file(path);
+    if (!file.create(false) || file.write(content) != content.size() || !file.commit())
+        throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
+                           .arg(path, fileErrorText(file.systemError())));
 }
 
 void TfrmTarefas::dxBarLargeButton2Click()

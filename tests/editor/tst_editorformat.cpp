@@ -16,6 +16,7 @@
 #include "storage/apperror.h"
 
 #include "tests/support/restylecounter.h"
+#include "tests/support/smallfilesystem.h"
 #include "tests/support/stylesheetcheck.h"
 
 #include <QAction>
@@ -59,7 +60,7 @@ private slots:
     void fontDialogSetsTheSelection();
     void saveAsWritesRtfAndReplaces();
     void saveAsAsksBeforeReplacingAFile();
-    void saveAsIntoAFolderThatCannotBeWrittenIsReported();
+    void saveAsFailuresAreReportedAndReplaceNothing();
     void printToPdfUsesTheCaptionAsTitle();
     void pastedPictureBecomesPartOfTheDescription();
 };
@@ -511,7 +512,7 @@ void TestEditorFormat::saveAsAsksBeforeReplacingAFile()
     QCOMPARE(back.toPlainText(), QStringLiteral("novo"));
 }
 
-void TestEditorFormat::saveAsIntoAFolderThatCannotBeWrittenIsReported()
+void TestEditorFormat::saveAsFailuresAreReportedAndReplaceNothing()
 {
     Typing f;
     QVERIFY(f.active);
@@ -522,6 +523,27 @@ void TestEditorFormat::saveAsIntoAFolderThatCannotBeWrittenIsReported()
     } catch (const AppError &e) {
         QVERIFY2(e.message().contains(QStringLiteral("tarefa.rtf")), qPrintable(e.message()));
     }
+
+    // A full disk: the cause in Portuguese, and the file there before is left whole.
+    SmallFileSystem disk(QStringLiteral("size=256k"));
+    if (!disk.mounted())
+        QSKIP("mounting a tmpfs is not permitted here");
+    const QString path = disk.path() + QStringLiteral("/tarefa.rtf");
+    QFile before(path);
+    QVERIFY(before.open(QIODevice::WriteOnly));
+    before.write("antigo");
+    before.close();
+    f.w().Editor->setPlainText(QString(300 * 1024, QLatin1Char('x')));
+    FileDialogs::setNextPath(path);
+    try {
+        f.w().dxBarLargeButton1Click();
+        QFAIL("a description cut short by a full disk was reported as saved");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("espaço")), qPrintable(e.message()));
+        QVERIFY2(!e.message().contains(QStringLiteral("desconhecido")), qPrintable(e.message()));
+    }
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    QCOMPARE(before.readAll(), QByteArray("antigo"));
 }
 
 void TestEditorFormat::printToPdfUsesTheCaptionAsTitle()

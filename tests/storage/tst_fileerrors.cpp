@@ -3,6 +3,7 @@
 // extraction of attachments and by a QSaveFile.
 #include "storage/attachments.h"
 #include "storage/fileerrors.h"
+#include "tests/support/smallfilesystem.h"
 #include "tests/support/files.h"
 #include "tests/support/testdatabase.h"
 
@@ -15,30 +16,6 @@
 #include <cerrno>
 
 namespace {
-
-// A small tmpfs of its own (mounting needs root: the test is skipped without it).
-class SmallFileSystem
-{
-public:
-    explicit SmallFileSystem(const QString &options)
-    {
-        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                QStringLiteral("-o"), options, QStringLiteral("tmpfs"),
-                                                                m_dir.path()})
-                    == 0;
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
-    }
-    bool mounted() const { return m_mounted; }
-    QString path() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-};
 
 QByteArray noise(qint64 size)
 {
