@@ -1,5 +1,7 @@
 #include "platform/ui/fontdialog.h"
 
+#include "platform/ui/fontstylenames.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -51,6 +53,7 @@ FontDialog::FontDialog(const QFont &font, const QColor &color, QWidget *parent)
     // The chooser as a part of this dialog, without buttons of its own.
     m_font->setWindowFlags(Qt::Widget);
     m_font->setOptions(QFontDialog::NoButtons);
+    showFontStylesInPortuguese(m_font);
     setCurrentFont(font);
 
     m_color->setObjectName(QStringLiteral("cbCor"));
@@ -99,6 +102,7 @@ void FontDialog::setCurrentFont(const QFont &font)
         named.setFamily(matched.family());
     m_shownFamily = named.family();
     m_font->setCurrentFont(named);
+    sayFontStyleInPortuguese(m_font);
 }
 
 QColor FontDialog::currentColor() const

@@ -7,6 +7,9 @@
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -85,11 +88,12 @@ void TestFontDialog::fontOpensInItsOwnStyle_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("italic");
+    QTest::addColumn<QString>("shown"); // the style, as the person reads it
     // DejaVu's plain style is "Book", Liberation's "Regular".
-    QTest::newRow("DejaVu Serif plain") << "DejaVu Serif" << false << false;
-    QTest::newRow("DejaVu Sans bold") << "DejaVu Sans" << true << false;
-    QTest::newRow("Liberation Sans italic") << "Liberation Sans" << false << true;
-    QTest::newRow("Liberation Serif bold italic") << "Liberation Serif" << true << true;
+    QTest::newRow("DejaVu Serif plain") << "DejaVu Serif" << false << false << "Normal";
+    QTest::newRow("DejaVu Sans bold") << "DejaVu Sans" << true << false << "Negrito";
+    QTest::newRow("Liberation Sans italic") << "Liberation Sans" << false << true << "Itálico";
+    QTest::newRow("Liberation Serif bold italic") << "Liberation Serif" << true << true << "Negrito Itálico";
 }
 
 void TestFontDialog::fontOpensInItsOwnStyle()
@@ -97,6 +101,7 @@ void TestFontDialog::fontOpensInItsOwnStyle()
     QFETCH(QString, family);
     QFETCH(bool, bold);
     QFETCH(bool, italic);
+    QFETCH(QString, shown);
     QFont font(family, 16);
     font.setBold(bold);
     font.setItalic(italic);
@@ -107,6 +112,20 @@ void TestFontDialog::fontOpensInItsOwnStyle()
     QCOMPARE(chosen.italic(), italic);
     QCOMPARE(qRound(chosen.pointSizeF()), 16);
     QVERIFY(chosen.styleName().isEmpty());
+
+    // The style names are said in Portuguese, in the box and in the list,
+    // whatever language the font files give them in.
+    auto *chooser = dialog.findChild<QFontDialog *>();
+    const auto boxes = chooser->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(boxes.at(1)->text(), shown);
+    const auto lists = chooser->findChildren<QListView *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *names = qobject_cast<QStyledItemDelegate *>(lists.at(1)->itemDelegate());
+    QVERIFY(names);
+    QStringList listed;
+    for (int row = 0; row < lists.at(1)->model()->rowCount(); ++row)
+        listed << names->displayText(lists.at(1)->model()->index(row, 0).data(), QLocale());
+    QVERIFY2(listed.contains(shown), qPrintable(listed.join(u'|')));
+    QVERIFY2(!listed.join(u' ').contains(QStringLiteral("Bold")), qPrintable(listed.join(u'|')));
 }
 
 void TestFontDialog::fontNotInstalledKeepsItsName()
