@@ -15,6 +15,7 @@
 #include "platform/ui/zoomslider.h"
 #include "storage/apperror.h"
 
+#include "tests/support/files.h"
 #include "tests/support/restylecounter.h"
 #include "tests/support/smallfilesystem.h"
 #include "tests/support/stylesheetcheck.h"
@@ -426,15 +427,10 @@ void TestEditorFormat::saveAsWritesRtfAndReplaces()
     f.w().Editor->insertPlainText(QStringLiteral("conteúdo"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tarefa.rtf"));
-    QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("old content that is longer than what replaces it, surely longer");
-    old.close();
+    writeFile(path, "old content that is longer than what replaces it, surely longer");
     FileDialogs::setNextPath(path);
     f.w().btSalvarComo->trigger();
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray written = file.readAll();
+    const QByteArray written = readFile(path);
     QVERIFY(written.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0"));
     QTextDocument back;
     rtf::loadInto(back, written);
@@ -478,10 +474,7 @@ void TestEditorFormat::saveAsAsksBeforeReplacingAFile()
     f.w().Editor->insertPlainText(QStringLiteral("novo"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tarefa.rtf"));
-    QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("antigo");
-    old.close();
+    writeFile(path, "antigo");
 
     // The real chooser, as a person meets it: a file picked by mistake is not
     // lost. "No" goes back to the chooser; "Yes" replaces the file.
@@ -502,13 +495,11 @@ void TestEditorFormat::saveAsAsksBeforeReplacingAFile()
         });
         typeIntoChooser(chooser, path);
     });
-    QFile replaced(path);
     f.w().btSalvarComo->trigger();
     QCOMPARE(questions.size(), 2);
     QVERIFY2(questions.first().contains(QStringLiteral("tarefa.rtf")), qPrintable(questions.first()));
-    QVERIFY(replaced.open(QIODevice::ReadOnly));
     QTextDocument back;
-    rtf::loadInto(back, replaced.readAll());
+    rtf::loadInto(back, readFile(path));
     QCOMPARE(back.toPlainText(), QStringLiteral("novo"));
 }
 
@@ -529,10 +520,7 @@ void TestEditorFormat::saveAsFailuresAreReportedAndReplaceNothing()
     if (!disk.mounted())
         QSKIP("mounting a tmpfs is not permitted here");
     const QString path = disk.path() + QStringLiteral("/tarefa.rtf");
-    QFile before(path);
-    QVERIFY(before.open(QIODevice::WriteOnly));
-    before.write("antigo");
-    before.close();
+    writeFile(path, "antigo");
     f.w().Editor->setPlainText(QString(300 * 1024, QLatin1Char('x')));
     FileDialogs::setNextPath(path);
     try {
@@ -542,8 +530,7 @@ void TestEditorFormat::saveAsFailuresAreReportedAndReplaceNothing()
         QVERIFY2(e.message().contains(QStringLiteral("espaço")), qPrintable(e.message()));
         QVERIFY2(!e.message().contains(QStringLiteral("desconhecido")), qPrintable(e.message()));
     }
-    QVERIFY(before.open(QIODevice::ReadOnly));
-    QCOMPARE(before.readAll(), QByteArray("antigo"));
+    QCOMPARE(readFile(path), QByteArray("antigo"));
 }
 
 void TestEditorFormat::printToPdfUsesTheCaptionAsTitle()
