@@ -68,6 +68,15 @@ QPoint cellCentre(TfrmMain &w, int row, int column = 1)
     return w.tvMain->visualRect(w.taskModel->index(row, column)).center();
 }
 
+// Signs in a new user with `count` tasks "t0", "t1"... listed.
+void listLongerThanTheScreen(MainWindowFixture &f, int count)
+{
+    const int user = f.signInNewUser();
+    for (int i = 0; i < count; ++i)
+        f.db.addTask({.userId = user, .subject = QStringLiteral("t%1").arg(i)});
+    f.window.RefreshCadernos();
+}
+
 void dropOn(TfrmMain &w, int row)
 {
     const std::unique_ptr<QMimeData> data(w.tvMain->dragData());
@@ -348,10 +357,7 @@ void TestOrdering::aDragHeldAtAnEdgeScrollsTheList()
 {
     MainWindowFixture f;
     QVERIFY(f.showWindow());
-    const int user = f.signInNewUser();
-    for (int i = 0; i < 300; ++i)
-        f.db.addTask({.userId = user, .subject = QStringLiteral("t%1").arg(i)});
-    f.window.RefreshCadernos();
+    listLongerThanTheScreen(f, 300);
     QScrollBar *bar = f.window.tvMain->verticalScrollBar();
     QCOMPARE(bar->value(), 0);
     const std::unique_ptr<QMimeData> own(f.window.tvMain->dragData());
@@ -389,10 +395,7 @@ void TestOrdering::theWheelScrollsDuringARealDrag()
 {
     MainWindowFixture f;
     QVERIFY(f.showWindow());
-    const int user = f.signInNewUser();
-    for (int i = 0; i < 100; ++i)
-        f.db.addTask({.userId = user, .subject = QStringLiteral("t%1").arg(i)});
-    f.window.RefreshCadernos();
+    listLongerThanTheScreen(f, 100);
     QScrollBar *bar = f.window.tvMain->verticalScrollBar();
     QWidget *viewport = f.window.tvMain->viewport();
     const QPoint start = cellCentre(f.window, 1);
