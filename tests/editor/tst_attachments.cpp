@@ -435,28 +435,17 @@ void TestAttachmentList::aBigFileShowsProgressAndCanBeCancelled()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QString dir = f.db.folder();
-    QByteArray big(12 * 1024 * 1024, Qt::Uninitialized);
-    for (qsizetype i = 0; i < big.size(); ++i)
-        big[i] = char((i * 2654435761u) >> 24);
-    const QString path = writeFile(dir + QStringLiteral("/grande.bin"), big);
+    const QString path = writeFile(dir + QStringLiteral("/grande.bin"), noise(12 * 1024 * 1024));
     w.NovaTarefa();
     w.edtAssunto->setText(QStringLiteral("grande"));
     w.addPendingFile(path);
 
     int shownValue = -1;
-    QTimer watch;
-    watch.setInterval(2);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto *dialog = w.findChild<QProgressDialog *>(QStringLiteral("dlgProgressoAnexo"));
-        if (dialog && dialog->isVisible() && dialog->value() > 0) {
-            shownValue = dialog->value();
-            dialog->cancel();
-            watch.stop();
-        }
-    });
-    watch.start();
-    w.btSalvarClick();
-    watch.stop();
+    {
+        CancelWhenProgressShows cancel(w);
+        w.btSalvarClick();
+        shownValue = cancel.shownValue;
+    }
 
     QVERIFY2(shownValue > 0 && shownValue < 1000, qPrintable(QString::number(shownValue)));
     QVERIFY(w.lastSaveStopped());
