@@ -27,7 +27,8 @@ TaskGridView::TaskGridView(QWidget *parent) : QTableView(parent)
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDropIndicatorShown(false); // drawn here, for whole rows
-    setAutoScroll(false); // scrolled here while dragging, at the edges and by the wheel
+    // Scrolled here while dragging, at the edges and by the wheel: the view's
+    // own scrolling during a drag starts only in the drag events overridden below.
     m_edgeScroll.setInterval(50);
     connect(&m_edgeScroll, &QTimer::timeout, this, &TaskGridView::scrollAtTheEdge);
 }

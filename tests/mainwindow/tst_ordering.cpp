@@ -424,6 +424,13 @@ void TestOrdering::theWheelScrollsDuringARealDrag()
     QCOMPARE(during, QApplication::wheelScrollLines());
     QCOMPARE(dropRowDuring, f.window.tvMain->rowAt(over.y()));
     QCOMPARE(f.listedSubjects().first(), QStringLiteral("t0")); // no drop happened
+
+    // Out of a drag, the focused row is always in sight.
+    f.window.tvMain->setFocus();
+    QTest::keyClick(f.window.tvMain, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(f.window.tvMain, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(bar->value(), 0);
 }
 
 ORBILANE_GUI_TEST_MAIN(TestOrdering)
