@@ -233,13 +233,18 @@ void DocumentBuilder::insertTable()
             bool first = true;
             for (const Paragraph &p : row.cells[c])
                 insertParagraph(cell, p, std::exchange(first, false));
-            // After the paragraphs: the format of a cell's first block is the cell's.
-            if (c < row.backgrounds.size() && row.backgrounds[c].isValid()) {
-                QTextTableCell tableCell = table->cellAt(int(r), int(c));
-                QTextCharFormat cellFormat = tableCell.format();
-                cellFormat.setBackground(row.backgrounds[c]);
-                tableCell.setFormat(cellFormat);
-            }
+            // The cell's format is its first paragraph's mark: a highlight there is
+            // the text's, not the cell's, whose background is its own.
+            QTextTableCell tableCell = table->cellAt(int(r), int(c));
+            QTextCharFormat cellFormat = tableCell.format();
+            const QColor background = c < row.backgrounds.size() ? row.backgrounds[c] : QColor();
+            if (background.isValid())
+                cellFormat.setBackground(background);
+            else if (cellFormat.hasProperty(QTextFormat::BackgroundBrush))
+                cellFormat.clearProperty(QTextFormat::BackgroundBrush);
+            else
+                continue;
+            tableCell.setFormat(cellFormat);
         }
     }
     m_rows.clear();

@@ -839,6 +839,9 @@ void TestRtfReader::tableCellWidthsAndBackgrounds_data()
                                 << QList{fixed(1500), fixed(1500)} << QColor(Qt::yellow);
     QTest::newRow("automatic background") << QByteArray(R"(\trowd\clcbpat0\cellx1500\cellx3000)")
                                           << QList{fixed(1500), fixed(1500)} << QColor();
+    // The text's highlight stays the text's.
+    QTest::newRow("highlighted text") << QByteArray(R"(\trowd\cellx1500\cellx3000\highlight3)")
+                                      << QList{fixed(1500), fixed(1500)} << QColor();
 }
 
 void TestRtfReader::tableCellWidthsAndBackgrounds()
