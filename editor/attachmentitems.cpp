@@ -48,7 +48,12 @@ QString shownText(const QModelIndex &index)
 {
     const QString name = index.data(Qt::DisplayRole).toString();
     const QVariant size = index.data(TfrmTarefas::AttachmentSizeRole);
-    return size.isValid() ? QStringLiteral("%1  (%2)").arg(name, sizeText(size.toLongLong())) : name;
+    if (!size.isValid())
+        return name;
+    // A stored file's own size is not kept: what it takes in the database, said as such.
+    const bool stored = TfrmTarefas::isStoredPath(index.data(TfrmTarefas::PendingPathRole).toString());
+    const QString format = stored ? QStringLiteral("%1  (%2 no banco)") : QStringLiteral("%1  (%2)");
+    return format.arg(name, sizeText(size.toLongLong()));
 }
 
 void Delegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const

@@ -122,6 +122,7 @@ public:
     enum AttachmentRole { PendingPathRole = Qt::UserRole + 1, AttachmentIdRole, AttachmentSizeRole };
     // An item whose pending path is empty, apart from blanks and control characters.
     static bool isStored(const QListWidgetItem *item);
+    static bool isStoredPath(const QString &pendingPath);
     // Appends a file to be stored at the next save.
     void addPendingFile(const QString &path);
 

@@ -96,7 +96,11 @@ private:
 
 bool TfrmTarefas::isStored(const QListWidgetItem *item)
 {
-    const QString path = item->data(PendingPathRole).toString();
+    return isStoredPath(item->data(PendingPathRole).toString());
+}
+
+bool TfrmTarefas::isStoredPath(const QString &path)
+{
     for (const QChar c : path) {
         if (c.unicode() > 32)
             return false;

@@ -690,7 +690,7 @@ void TestAttachmentList::itemsShowTheirSizeAndATooltip()
     QCOMPARE(shown(pending).first, QStringLiteral("pendente.bin  (1,5 KB)"));
     QVERIFY(shown(pending).second > w.fontMetrics().horizontalAdvance(QStringLiteral("pendente.bin  (1,5 KB)")));
     const qint64 compressed = compressedBytes(QByteArray(3000, 'g')).size();
-    QCOMPARE(shown(stored).first, QStringLiteral("guardado.txt  (%1 bytes)").arg(compressed));
+    QCOMPARE(shown(stored).first, QStringLiteral("guardado.txt  (%1 bytes no banco)").arg(compressed));
     QVERIFY(pending->toolTip().contains(dir + QStringLiteral("/pendente.bin")));
     QVERIFY2(stored->toolTip().startsWith(QStringLiteral("guardado.txt\n")) && stored->toolTip().contains(QStringLiteral("Duplo clique")),
              qPrintable(stored->toolTip()));
