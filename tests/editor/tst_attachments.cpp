@@ -199,8 +199,7 @@ void TestAttachmentList::chooserAndDropsAddPendingFiles()
     EditorFixture f;
     TfrmTarefas &w = *f.editor;
     w.NovaTarefa();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(showAndWait(w));
     const QString dir = f.db.folder();
     FileDialogs::setNextPaths({writeFile(dir + QStringLiteral("/a.txt"), "a"), writeFile(dir + QStringLiteral("/b.txt"), "b")});
     w.btAnexos->trigger();
@@ -432,8 +431,7 @@ void TestAttachmentList::aBigFileShowsProgressAndCanBeCancelled()
 {
     EditorFixture f;
     TfrmTarefas &w = *f.editor;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(showAndWait(w));
     const QString dir = f.db.folder();
     const QString path = writeFile(dir + QStringLiteral("/grande.bin"), noise(12 * 1024 * 1024));
     w.NovaTarefa();
@@ -463,8 +461,7 @@ void TestAttachmentList::itemsStoredBeforeACancelAreFullyUsable()
 {
     EditorFixture f;
     TfrmTarefas &w = *f.editor;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(showAndWait(w));
     const QString dir = f.db.folder();
     qputenv("APPDATA", dir.toUtf8());
     w.NovaTarefa();
@@ -538,8 +535,7 @@ void TestAttachmentList::openingKeepsCopiesStillInUse()
 {
     EditorFixture f;
     TfrmTarefas &w = *f.editor;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(showAndWait(w));
     const QString dir = f.db.folder();
     qputenv("APPDATA", dir.toUtf8());
     taskWith(f, {writeFile(dir + QStringLiteral("/a.txt"), "original")});
