@@ -4,10 +4,12 @@
 #include "platform/instance/singleinstance.h"
 #include "platform/ui/appstyle.h"
 #include "platform/ui/errorreportingapplication.h"
+#include "platform/ui/serverwaitdialog.h"
 #include "startup/FSplash.h"
 #include "startup/startupprobe.h"
 #include "startup/terminationsignals.h"
 #include "storage/apperror.h"
+#include "storage/serverwait.h"
 #include "storage/ufDataModule.h"
 
 #include <QIcon>
@@ -53,6 +55,7 @@ int runOrbilane(int argc, char **argv)
             return;
         applyAppStyle(app);
         usePortugueseForQtTexts(app);
+        serverwait::setPrompt(&ServerWaitDialog::ask); // a server that stops answering is asked about, not waited on blindly
         dm = std::make_unique<TDM>();
         DM = dm.get();
         openError = openDataModule(*dm);

@@ -153,3 +153,11 @@ void FbConnection::noteFailure(const IStatus *status)
         m_attachment = nullptr;
     }
 }
+
+void FbConnection::abandon()
+{
+    if (m_attachment) {
+        m_attachment->release();
+        m_attachment = nullptr;
+    }
+}

@@ -75,6 +75,8 @@ public:
     [[noreturn]] void raise(const Firebird::FbException &e, const QString &context = QString());
     // The same check for a failure reported another way (a quiet rollback, a blob's read).
     void noteFailure(const Firebird::IStatus *status);
+    // Forgets an attachment that was cut from this side, without a word to the server.
+    void abandon();
 
 private:
     void attach(bool create, int pageSize = 0, const QString &defaultCharacterSet = QString());

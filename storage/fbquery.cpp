@@ -1,5 +1,7 @@
 #include "storage/fbquery.h"
 
+#include "storage/serverwait.h"
+
 #include "storage/apperror.h"
 #include "storage/fbclient.h"
 #include "storage/fbconnection.h"
@@ -113,7 +115,7 @@ void FbQuery::run(bool fetchAll)
     const int attempts = m_transaction ? 1 : 5;
     for (int attempt = 1;; ++attempt) {
         try {
-            runOnce(fetchAll);
+            serverwait::run(m_connection, [&] { runOnce(fetchAll); });
             return;
         } catch (const FbException &e) {
             if (attempt < attempts && fbclient::isUpdateConflict(e))

@@ -5,12 +5,15 @@
 #include "storage/fbquery.h"
 #include "storage/fbtransaction.h"
 #include "storage/ufDataModule.h"
+#include "storage/serverwait.h"
 #include "tests/support/programfolder.h"
 #include "tests/support/testserver.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QtTest>
 
 #include "tests/support/loopback.h"
@@ -93,6 +96,7 @@ private slots:
     void missingFileIsNeverHandedToALocalServer();
     void serverThatGoesAwayAndReturns();
     void vanishedServerMachineFailsWithinTheTimeout();
+    void stalledServerIsAskedAboutWhileTheProgramGoesOn();
 
 private:
     TestServer m_server;
@@ -297,6 +301,58 @@ void TestServerDatabase::vanishedServerMachineFailsWithinTheTimeout()
 
     insert.execSql(); // back on the network: the next command works
     QCOMPARE(scalar(dm.FDConn, QStringLiteral("SELECT COUNT(*) FROM CADERNO")).toInt(), 2);
+}
+
+// The server process stopped (SIGSTOP) while its machine still answers TCP: a
+// statement would wait for it for ever. The program's thread goes on, the
+// person is asked after the timeout, and may wait on or give up.
+void TestServerDatabase::stalledServerIsAskedAboutWhileTheProgramGoesOn()
+{
+    ProgramOnServer program(m_server, QStringLiteral("PARADO.FDB"), QStringLiteral("tempo_conexao = 2\n"));
+    TDM dm;
+    createOpenAndStoreOne(program, dm);
+    if (QTest::currentTestFailed())
+        return;
+    FbQuery insert(dm.FDConn);
+    insert.setSql(QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (gen_id(GEN_ID_CADERNO, 1), 'depois')"));
+    int ticks = 0;
+    QTimer ticker; // stands for the windows painting meanwhile
+    ticker.setInterval(50);
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start();
+    const auto noPrompt = qScopeGuard([] { serverwait::setPrompt({}); });
+
+    // Waited on once, then given up.
+    QList<int> asked;
+    serverwait::setPrompt([&](int seconds, const std::function<bool()> &answered) {
+        asked << seconds;
+        return !answered() && asked.size() < 2;
+    });
+    m_server.pause();
+    QElapsedTimer clock;
+    clock.start();
+    const QString message = errorOf([&] { insert.execSql(); });
+    const qint64 waited = clock.elapsed();
+    m_server.resume();
+    QVERIFY2(message.contains(QStringLiteral("não respondeu em 2 segundos")), qPrintable(message));
+    QCOMPARE(asked, (QList<int>{2, 2}));
+    QVERIFY2(waited >= 3500 && waited < 10000, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
+    QVERIFY2(ticks >= 40, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(waited)));
+    QVERIFY(!dm.FDConn.isOpen());
+    insert.execSql(); // the next statement connects again
+
+    // Waited on until the server answers: the statement simply completes.
+    asked.clear();
+    serverwait::setPrompt([&](int seconds, const std::function<bool()> &) {
+        asked << seconds;
+        m_server.resume();
+        return true;
+    });
+    const int before = scalar(dm.FDConn, QStringLiteral("SELECT COUNT(*) FROM CADERNO")).toInt();
+    m_server.pause();
+    insert.execSql();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(scalar(dm.FDConn, QStringLiteral("SELECT COUNT(*) FROM CADERNO")).toInt(), before + 1);
 }
 
 QTEST_GUILESS_MAIN(TestServerDatabase)

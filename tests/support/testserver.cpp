@@ -1,5 +1,7 @@
 #include "tests/support/testserver.h"
 
+#include <csignal>
+
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -165,4 +167,16 @@ void TestServer::stop()
         return;
     m_server.kill();
     m_server.waitForFinished(10000);
+}
+
+void TestServer::pause()
+{
+    if (m_server.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_server.processId()), SIGSTOP);
+}
+
+void TestServer::resume()
+{
+    if (m_server.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_server.processId()), SIGCONT);
 }

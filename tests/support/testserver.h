@@ -24,6 +24,10 @@ public:
     bool start();
     // Kills the server at once, as a machine that goes away would.
     void stop();
+    // Stops and continues the server process (SIGSTOP, SIGCONT): a server that
+    // hangs while its machine still answers on the network.
+    void pause();
+    void resume();
     QString error() const { return m_error; }
 
     int port() const { return m_port; }

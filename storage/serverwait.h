@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+class FbConnection;
+
+// A statement on a database server runs on a thread of its own while the
+// program's thread goes on handling everything but the person's input, so
+// that its windows keep painting however long the server takes. When the
+// server has not answered for the connection's timeout, the person is asked
+// whether to wait longer or give up; giving up cuts the connection from this
+// side, and the next statement connects again.
+namespace serverwait {
+
+// Asked on the program's thread after `seconds` without an answer. `answered`
+// says whether the answer came meanwhile, so that the question can go away by
+// itself. True: wait as long again; false: give up.
+using Prompt = std::function<bool(int seconds, const std::function<bool()> &answered)>;
+void setPrompt(Prompt prompt);
+
+// Runs `work` (the engine calls of one statement on `connection`) as above, or
+// right here when the database is not on a server or no event loop can wait.
+// Throws what `work` threw; on giving up, an AppError that says so.
+void run(FbConnection &connection, const std::function<void()> &work);
+
+} // namespace serverwait
