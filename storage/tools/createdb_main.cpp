@@ -1,4 +1,6 @@
-// orbilane-createdb PATH: makes an empty Orbilane database at PATH.
+// orbilane-createdb PATH: makes an empty Orbilane database at PATH, and the
+// database's folder when it is missing (set-group-id, mode 2770, given to the
+// group "orbilane" where that exists), as the people sharing it need it.
 // orbilane-createdb --servidor [FILE]: makes it on the server that FILE (by
 // default servidor.conf beside this program) names, with its account.
 #include "storage/apperror.h"
@@ -12,19 +14,64 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <cerrno>
+#include <cstring>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
-void createFile(const QString &path)
+const char kGroup[] = "orbilane";
+
+// Makes the database's own folder (not its parents: a mistyped path should
+// not leave folders behind) with the rights that the people sharing the
+// database need. Returns a line for the person, telling what was made.
+QString makeFolder(const QString &folder)
 {
+    const QFileInfo info(folder);
+    if (!info.dir().exists())
+        throw AppError(QStringLiteral("A pasta \"%1\" não existe; crie-a antes ou indique outro caminho.")
+                           .arg(info.absolutePath()));
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0700) != 0)
+        throw AppError(QStringLiteral("Não foi possível criar a pasta \"%1\": %2.")
+                           .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+    QString group;
+    if (const ::group *g = ::getgrnam(kGroup); g && ::chown(name.constData(), uid_t(-1), g->gr_gid) == 0)
+        group = QString::fromLatin1(kGroup);
+    // The mode is set after the group: changing the group of a folder clears its set-group-id bit.
+    ::chmod(name.constData(), S_ISGID | S_IRWXU | S_IRWXG);
+    if (!group.isEmpty())
+        return QStringLiteral("Pasta \"%1\" criada para o grupo \"%2\" (modo 2770).").arg(folder, group);
+    struct stat st;
+    const ::group *own = ::stat(name.constData(), &st) == 0 ? ::getgrgid(st.st_gid) : nullptr;
+    return QStringLiteral("Pasta \"%1\" criada (modo 2770) para o grupo \"%2\"; para que outras contas usem "
+                          "o banco de dados, entregue-a ao grupo delas: chgrp -R GRUPO \"%1\".")
+        .arg(folder, own ? QString::fromLocal8Bit(own->gr_name) : QString::number(st.st_gid));
+}
+
+void createFile(const QString &path, QTextStream &out)
+{
+    const QString folder = QFileInfo(path).absolutePath();
     const QString lock = lockfolder::pathFor(path);
     const bool lockExisted = QFileInfo::exists(lock);
+    bool madeFolder = false;
     try {
-        if (QFileInfo(path).dir().exists() && !QFileInfo::exists(path))
+        if (!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink()) {
+            out << makeFolder(folder) << '\n';
+            madeFolder = true;
+        }
+        if (!QFileInfo::exists(path))
             lockfolder::useFor(path);
         schema::createDatabase(path);
     } catch (const AppError &) {
-        if (!lockExisted && !QFileInfo::exists(path))
-            QDir(lock).removeRecursively();
+        if (!QFileInfo::exists(path)) {
+            if (madeFolder)
+                QDir(folder).removeRecursively();
+            else if (!lockExisted)
+                QDir(lock).removeRecursively();
+        }
         throw;
     }
 }
@@ -40,13 +87,15 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
+    QTextStream out(stdout);
     const QStringList args = app.arguments();
     const bool server = args.size() >= 2 && args.at(1) == QLatin1String("--servidor");
     if (args.size() < 2 || args.size() > 3 || (!server && args.size() != 2)) {
         err << "Uso: orbilane-createdb CAMINHO\n"
                "     orbilane-createdb --servidor [ARQUIVO]\n"
-               "Cria um banco de dados vazio do Orbilane no caminho indicado ou, com --servidor, no servidor\n"
-               "que o arquivo de configuração indica (por omissão, servidor.conf ao lado deste programa).\n";
+               "Cria um banco de dados vazio do Orbilane no caminho indicado (e a pasta dele, quando falta:\n"
+               "modo 2770, do grupo \"orbilane\" quando ele existe) ou, com --servidor, no servidor que o\n"
+               "arquivo de configuração indica (por omissão, servidor.conf ao lado deste programa).\n";
         return 2;
     }
     const QString exeDir = QCoreApplication::applicationDirPath();
@@ -55,7 +104,7 @@ int main(int argc, char **argv)
         if (server)
             createOnServer(args.size() == 3 ? args.at(2) : serverconfig::fileBeside(exeDir));
         else
-            createFile(args.at(1));
+            createFile(args.at(1), out);
     } catch (const AppError &e) {
         err << e.message() << '\n';
         return 1;
