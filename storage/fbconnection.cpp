@@ -19,6 +19,8 @@ void FbConnection::open()
         return;
     if (!m_refusal.isEmpty())
         throw AppError(m_refusal);
+    if (m_check)
+        m_check();
     attach(false);
 }
 

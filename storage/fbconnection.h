@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace Firebird {
 class IAttachment;
 class ITransaction;
@@ -50,6 +52,10 @@ public:
     // Every later open() fails with this message instead of trying: the
     // settings themselves could not be made (a configuration that is wrong).
     void refuseWith(const QString &message) { m_refusal = message; }
+    // Run before every attempt to open: throws AppError when the database
+    // cannot be used as things stand now (what is mended meanwhile is not
+    // reported again).
+    void checkBeforeOpening(std::function<void()> check) { m_check = std::move(check); }
     // Creates the database the settings name, empty, and stays attached to
     // it. The engine refuses when it exists; nothing is overwritten.
     void create(int pageSize, const QString &defaultCharacterSet);
@@ -83,5 +89,6 @@ private:
 
     Settings m_settings;
     QString m_refusal;
+    std::function<void()> m_check;
     Firebird::IAttachment *m_attachment = nullptr;
 };

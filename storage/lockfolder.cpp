@@ -128,4 +128,21 @@ void requireAccess(const QString &databasePath)
                .arg(QFile::decodeName(folder), groupName(st.st_gid)));
 }
 
+void requireDatabaseFile(const QString &databasePath)
+{
+    const QByteArray file = QFile::encodeName(databasePath);
+    struct stat st;
+    if (::stat(file.constData(), &st) != 0 || ::access(file.constData(), R_OK | W_OK) == 0)
+        return; // no file: the engine names the missing file
+    struct stat folder;
+    const QString folderGroup = ::stat(QFile::encodeName(QFileInfo(databasePath).absolutePath()).constData(), &folder) == 0
+                                    ? groupName(folder.st_gid)
+                                    : groupName(st.st_gid);
+    refuse(QStringLiteral("sua conta não pode ler e gravar o arquivo \"%1\", que pertence ao grupo \"%2\" com as "
+                          "permissões %3. Uma cópia ou restauração feita como root costuma deixá-lo assim. Peça ao "
+                          "administrador que execute \"chgrp %4 %1\" e \"chmod 660 %1\"; depois, tente de novo.")
+               .arg(databasePath, groupName(st.st_gid), QString::number(st.st_mode & 07777, 8).rightJustified(4, u'0'),
+                    folderGroup));
+}
+
 } // namespace lockfolder

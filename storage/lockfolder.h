@@ -22,4 +22,9 @@ void useFor(const QString &databasePath);
 // but the person may not enter it (an account outside the group).
 void requireAccess(const QString &databasePath);
 
+// Throws AppError naming the database file, its group and mode, and the
+// commands that mend them, when the person may not read and write it (a copy
+// or a restore made as root).
+void requireDatabaseFile(const QString &databasePath);
+
 } // namespace lockfolder

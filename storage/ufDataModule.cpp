@@ -46,11 +46,17 @@ void TDM::configureConnection(const QString &exeDir)
         settings = *server;
     } else {
         settings.database = databasePathBeside(exeDir);
-        lockfolder::requireAccess(settings.database);
-        // A missing database is reported by the engine itself, and nothing is
-        // made beside it.
-        if (QFileInfo::exists(settings.database))
-            lockfolder::useFor(settings.database);
+        // Looked at before every attempt to open, so that a folder or file an
+        // administrator mended meanwhile is not reported again.
+        FDConn.checkBeforeOpening([database = settings.database] {
+            lockfolder::requireAccess(database);
+            // A missing database is reported by the engine itself, and nothing is
+            // made beside it.
+            if (QFileInfo::exists(database)) {
+                lockfolder::useFor(database);
+                lockfolder::requireDatabaseFile(database);
+            }
+        });
         settings.userName = QStringLiteral("sysdba");
         settings.password = QStringLiteral("plovertin");
     }

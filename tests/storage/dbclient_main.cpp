@@ -3,7 +3,9 @@
 // database as the program does, adds a notebook named after its argument,
 // says "aberto", waits for a line on its input while it holds the connection,
 // then prints "cadernos N", the notebooks it sees. An error's text goes to
-// standard error and the exit code is 1.
+// standard error and the exit code is 1. With "--de-novo" after the name, a
+// database it may not open yet is reported on standard output ("recusado: "
+// and the text), and tried again after a line on its input.
 #include "storage/apperror.h"
 #include "storage/fbquery.h"
 #include "storage/ufDataModule.h"
@@ -19,7 +21,16 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     try {
         TDM dm;
-        dm.DataModuleCreate();
+        try {
+            dm.DataModuleCreate();
+        } catch (const AppError &e) {
+            if (app.arguments().value(2) != QStringLiteral("--de-novo"))
+                throw;
+            std::printf("recusado: %s\n", e.message().toUtf8().constData());
+            std::fflush(stdout);
+            std::string mended;
+            std::getline(std::cin, mended);
+        }
         FbQuery insert(dm.FDConn);
         insert.setSql(QStringLiteral("INSERT INTO CADERNO (ID, USUARIO_ID, NAME, VISIVEL, IMAGEINDEX) "
                                      "VALUES (gen_id(GEN_ID_CADERNO, 1), 1, :NAME, 1, 15)"));

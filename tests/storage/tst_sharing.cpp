@@ -39,11 +39,14 @@ private slots:
     void groupMembersShareOneDatabase();
     void whoMayNotWriteTheLockFolderIsToldAndNothingIsCreated_data();
     void whoMayNotWriteTheLockFolderIsToldAndNothingIsCreated();
+    void aDatabaseFileOfTheWrongGroupOrModeIsNamedAndLookedAtAgain_data();
+    void aDatabaseFileOfTheWrongGroupOrModeIsNamedAndLookedAtAgain();
 
 private:
     // The program's folder with its engine root, and Banco/ of the group with a fresh database.
     void layOut(Layout &l, mode_t bancoMode = 02770);
-    std::unique_ptr<QProcess> startAs(const QString &user, const QString &umask, const Layout &l, const QString &name);
+    std::unique_ptr<QProcess> startAs(const QString &user, const QString &umask, const Layout &l, const QString &name,
+                                      const QStringList &more = {});
 
     QString m_group, m_first, m_second, m_outsider;
     gid_t m_gid = 0;
@@ -103,7 +106,7 @@ void TestSharing::layOut(Layout &l, mode_t bancoMode)
 }
 
 std::unique_ptr<QProcess> TestSharing::startAs(const QString &user, const QString &umask, const Layout &l,
-                                               const QString &name)
+                                               const QString &name, const QStringList &more)
 {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -111,11 +114,11 @@ std::unique_ptr<QProcess> TestSharing::startAs(const QString &user, const QStrin
     env.remove(QStringLiteral("FIREBIRD_LOCK"));
     env.insert(QStringLiteral("HOME"), l.base.path());
     p->setProcessEnvironment(env);
-    p->start(QStringLiteral("setpriv"),
-             {QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user, QStringLiteral("--init-groups"),
-              QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-              QStringLiteral("umask %1; exec \"$0\" \"$@\"").arg(umask),
-              l.app + QStringLiteral("/orbilane-test-dbclient"), name});
+    const QStringList args{QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user,
+                           QStringLiteral("--init-groups"), QStringLiteral("--"), QStringLiteral("/bin/sh"),
+                           QStringLiteral("-c"), QStringLiteral("umask %1; exec \"$0\" \"$@\"").arg(umask),
+                           l.app + QStringLiteral("/orbilane-test-dbclient"), name};
+    p->start(QStringLiteral("setpriv"), args + more);
     return p;
 }
 
@@ -225,6 +228,45 @@ void TestSharing::whoMayNotWriteTheLockFolderIsToldAndNothingIsCreated()
     count.setSql(QStringLiteral("SELECT COUNT(*) FROM CADERNO"));
     count.open();
     QCOMPARE(count.rows().first().first().toLongLong(), 0);
+}
+
+void TestSharing::aDatabaseFileOfTheWrongGroupOrModeIsNamedAndLookedAtAgain_data()
+{
+    QTest::addColumn<bool>("rootsGroup");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("copied as root: root:root 660") << true << 0660;
+    QTest::newRow("restored with mode 640") << false << 0640;
+}
+
+void TestSharing::aDatabaseFileOfTheWrongGroupOrModeIsNamedAndLookedAtAgain()
+{
+    QFETCH(bool, rootsGroup);
+    QFETCH(int, mode);
+    Layout l;
+    layOut(l);
+    const QByteArray database = QFile::encodeName(l.database);
+    if (rootsGroup)
+        QCOMPARE(::chown(database.constData(), 0, 0), 0);
+    QCOMPARE(::chmod(database.constData(), mode_t(mode)), 0);
+
+    auto p = startAs(m_first, QStringLiteral("022"), l, m_first, {QStringLiteral("--de-novo")});
+    QVERIFY(p->waitForReadyRead(30000));
+    const QString message = QString::fromUtf8(p->readLine()).trimmed();
+    QVERIFY2(message.startsWith(QStringLiteral("recusado: O banco de dados não foi aberto")), qPrintable(message));
+    QVERIFY2(message.contains(l.database) && message.contains(QStringLiteral("chgrp %1 %2").arg(m_group, l.database))
+                 && message.contains(QStringLiteral("chmod 660 %1").arg(l.database)),
+             qPrintable(message));
+    QVERIFY2(message.contains(rootsGroup ? QStringLiteral("grupo \"root\"") : QStringLiteral("0640")), qPrintable(message));
+
+    // Mended while the program waits: it looks again and opens, with no word of the old fault.
+    QCOMPARE(::chown(database.constData(), 0, m_gid), 0);
+    QCOMPARE(::chmod(database.constData(), 0660), 0);
+    p->write("\n");
+    QVERIFY(p->waitForReadyRead(30000));
+    QCOMPARE(QString::fromUtf8(p->readLine()).trimmed(), QStringLiteral("aberto"));
+    p->write("\n");
+    QVERIFY(p->waitForFinished(30000));
+    QCOMPARE(p->exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSharing)
