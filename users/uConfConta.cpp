@@ -5,7 +5,7 @@
 #include "storage/dataset.h"
 #include "storage/fbquery.h"
 #include "storage/ufDataModule.h"
-#include "users/accountsql.h"
+#include "users/accountwrites.h"
 #include "users/session.h"
 #include "users/uUsuario.h"
 
@@ -30,17 +30,8 @@ TfrmConfConta::TfrmConfConta(QWidget *parent) : QDialog(parent)
     FDQuery1 = new DataSet(DM->FDConn, this);
     FDQuery1->setObjectName(QStringLiteral("FDQuery1"));
     FDQuery1->setSelectSql(QStringLiteral("SELECT * FROM USUARIO"));
-    FDQuery1->setInsertSql(accountInsertSql().join(u'\n'));
-    FDQuery1->setUpdateSql(QStringList{
-        QStringLiteral("UPDATE USUARIO"),
-        QStringLiteral("SET ID = :NEW_ID, NOME = :NEW_NOME, LOGIN = :NEW_LOGIN, SENHA = :NEW_SENHA, "),
-        QStringLiteral("  ADMINISTRADOR = :NEW_ADMINISTRADOR, ATIVO = :NEW_ATIVO, "),
-        QStringLiteral("  FLAG_PAINEL_LEITURA = :NEW_FLAG_PAINEL_LEITURA, FLAG_ARQUIVADOS = :NEW_FLAG_ARQUIVADOS, "),
-        QStringLiteral("  FLAG_INICIADO = :NEW_FLAG_INICIADO, FLAG_CONCLUIDO = :NEW_FLAG_CONCLUIDO"),
-        QStringLiteral("WHERE ID = :OLD_ID"),
-        QStringLiteral("RETURNING ID, NOME, LOGIN, SENHA, ADMINISTRADOR, ATIVO, FLAG_PAINEL_LEITURA, "
-                       "FLAG_ARQUIVADOS, FLAG_INICIADO, FLAG_CONCLUIDO"),
-    }.join(u'\n'));
+    FDQuery1->setInsertSql(guardedAccountInsertSql().join(u'\n'));
+    FDQuery1->setUpdateSql(guardedAccountUpdateSql().join(u'\n'));
     FDQuery1->setDeleteSql(QStringLiteral("DELETE FROM USUARIO\nWHERE ID = :OLD_ID"));
     FDQuery1->open();
 
@@ -198,6 +189,13 @@ void TfrmConfConta::ExcluirConta()
 {
     if (!isAdministrator() || FDQuery1->isEmpty() || lstContas->selectedItems().isEmpty())
         return;
+    toSelectedAccount();
+    // Whatever the session stores from now on would belong to no account.
+    if (FDQuery1->value(QStringLiteral("ID")).toInt() == CurrentUserId) {
+        MessageBox::show(this, MessageBox::Warning, QStringLiteral("Contas de Usuário"),
+                         QStringLiteral("Usuário não pode ser excluído. É a conta em uso nesta sessão."), MessageBox::Ok);
+        return;
+    }
     if (PossuiDependencias()) {
         MessageBox::show(this, MessageBox::Warning, QStringLiteral("Contas de Usuário"),
                          QStringLiteral("Usuário não pode ser excluído. Possui dependências."), MessageBox::Ok);

@@ -6,8 +6,11 @@
 #include "storage/apperror.h"
 #include "storage/cripto.h"
 #include "storage/dataset.h"
+#include "storage/ufDataModule.h"
 #include "storage/win1252.h"
 #include "users/accountsql.h"
+#include "users/accountwrites.h"
+#include "users/session.h"
 
 #include <QCheckBox>
 #include <QProxyStyle>
@@ -105,24 +108,76 @@ TfrmUsuario::TfrmUsuario(DataSet *accounts, QWidget *parent) : QDialog(parent), 
     connect(Button2, &QPushButton::clicked, this, &TfrmUsuario::Button2Click);
 }
 
-QString TfrmUsuario::invalidInput() const
+TfrmUsuario::Problem TfrmUsuario::invalidInput() const
 {
+    const QString login = edtLogin->text();
+    if (login.trimmed().isEmpty())
+        return {QStringLiteral("O nome de usuário não pode ficar vazio."), edtLogin};
+    // Sign-in takes the login exactly as typed, so " ana" would never match "ana".
+    if (login.trimmed() != login)
+        return {QStringLiteral("O nome de usuário não pode começar nem terminar com espaços."), edtLogin};
     for (const auto &[box, what] : {std::pair{edtNome, "O nome"}, std::pair{edtLogin, "O nome de usuário"},
                                     std::pair{edtSenha, "A senha"}}) {
         if (!win1252::canEncode(box->text()))
-            return QStringLiteral("%1 tem caracteres que não podem ser gravados. Use apenas letras, números e "
-                                  "sinais do alfabeto latino.")
-                .arg(QLatin1String(what));
+            return {QStringLiteral("%1 tem caracteres que não podem ser gravados. Use apenas letras, números e "
+                                   "sinais do alfabeto latino.")
+                        .arg(QLatin1String(what)),
+                    box};
     }
     if (edtSenha->text() != text(m_accounts, "SENHA") && edtSenha->text().size() > kPasswordMaxLength)
-        return QStringLiteral("A senha pode ter no máximo %1 caracteres.").arg(kPasswordMaxLength);
+        return {QStringLiteral("A senha pode ter no máximo %1 caracteres.").arg(kPasswordMaxLength), edtSenha};
     return {};
+}
+
+TfrmUsuario::Problem TfrmUsuario::conflictWithStoredAccounts() const
+{
+    const int id = m_accounts->state() == DataSet::State::Insert ? 0 : m_accounts->value(QStringLiteral("ID")).toInt();
+    const QString login = edtLogin->text();
+    const bool administrator = DBChbAdministrador->isChecked();
+    const AccountConflict conflict
+        = findAccountConflict(DM->FDConn, id, login, administrator, DBChbAtivo->isChecked());
+    if (conflict == AccountConflict::None)
+        return {};
+
+    // An administrator's list holds every account as it was read: when it
+    // shows no such conflict, someone else's change since brought it.
+    bool listShowsIt = CurrentUserIsAdmin < 1;
+    if (!listShowsIt) {
+        bool anotherWithLogin = false, anotherActiveAdministrator = false;
+        for (int row = 0; row < m_accounts->rowCount(); ++row) {
+            if (row == m_accounts->currentRow())
+                continue;
+            anotherWithLogin |= m_accounts->value(row, QStringLiteral("LOGIN")).toString() == login;
+            anotherActiveAdministrator |= m_accounts->value(row, QStringLiteral("ADMINISTRADOR")).toInt() >= 1
+                                          && m_accounts->value(row, QStringLiteral("ATIVO")).toInt() == 1;
+        }
+        listShowsIt = conflict == AccountConflict::LoginTaken ? anotherWithLogin : !anotherActiveAdministrator;
+    }
+    if (conflict == AccountConflict::LoginTaken) {
+        QString message = QStringLiteral("O nome de usuário \"%1\" já pertence a outra conta. Escolha outro.").arg(login);
+        if (!listShowsIt)
+            message += QStringLiteral(" Essa conta foi gravada por outro usuário depois que a lista foi aberta.");
+        return {message, edtLogin};
+    }
+    QString message = QStringLiteral("Esta é a única conta de administrador ativa: ela precisa continuar "
+                                     "administradora e ativa para que alguém possa gerenciar as contas.");
+    if (!listShowsIt)
+        message += QStringLiteral(" Outra conta de administrador foi alterada ou removida por outro usuário depois "
+                                  "que a lista foi aberta.");
+    return {message, administrator ? DBChbAtivo : DBChbAdministrador};
+}
+
+void TfrmUsuario::showProblem(const Problem &problem)
+{
+    MessageBox::show(this, MessageBox::Warning, QStringLiteral("Contas de Usuário"), problem.message, MessageBox::Ok);
+    if (problem.field)
+        problem.field->setFocus();
 }
 
 void TfrmUsuario::Button3Click()
 {
-    if (const QString problem = invalidInput(); !problem.isEmpty()) {
-        MessageBox::show(this, MessageBox::Warning, QStringLiteral("Contas de Usuário"), problem, MessageBox::Ok);
+    if (const Problem problem = invalidInput(); !problem.message.isEmpty()) {
+        showProblem(problem);
         return;
     }
     m_accounts->setValue(QStringLiteral("NOME"), edtNome->text());
@@ -135,8 +190,18 @@ void TfrmUsuario::Button3Click()
     try {
         m_accounts->postKeepingChanges();
     } catch (const AppError &e) {
-        // The dialog keeps its values and the record its state.
-        ErrorReportingApplication::reportError(e.message());
+        // The dialog keeps its values and the record its state. The write
+        // itself refuses a conflict with the stored accounts; what it was is
+        // looked up afterwards, to say it in words.
+        Problem problem;
+        try {
+            problem = conflictWithStoredAccounts();
+        } catch (const AppError &) {
+        }
+        if (problem.message.isEmpty())
+            ErrorReportingApplication::reportError(e.message());
+        else
+            showProblem(problem);
         return;
     }
     accept();

@@ -27,8 +27,18 @@ public slots:
     void Button2Click();
 
 private:
-    // A message for what the database cannot hold, empty when all is well.
-    QString invalidInput() const;
+    // What keeps the typed values from being stored, and the control to correct.
+    struct Problem
+    {
+        QString message; // empty when all is well
+        QWidget *field = nullptr;
+    };
+    // Input the database cannot hold or nobody could sign in with.
+    Problem invalidInput() const;
+    // Why the stored accounts refused the write: another account's login, or
+    // the last active administrator losing its rights.
+    Problem conflictWithStoredAccounts() const;
+    void showProblem(const Problem &problem);
 
     DataSet *m_accounts;
 };

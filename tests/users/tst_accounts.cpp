@@ -1,6 +1,7 @@
 // The accounts dialogs: who sees and may do what, the password box, the list
 // in the query's order after new, change and cancel, the dependency check,
-// and input the database cannot hold.
+// input the database cannot hold, and the changes that would leave accounts
+// nobody can sign in with or manage.
 #include "platform/ui/dialogrunner.h"
 #include "platform/ui/messagebox.h"
 #include "storage/cripto.h"
@@ -87,6 +88,33 @@ void answerAccount(std::function<void(TfrmUsuario &)> fill, Answer answer, bool 
     });
 }
 
+// What the account dialog showed after OK was pressed once.
+struct OkOutcome
+{
+    bool stillOpen = false;
+    DataSet::State state = DataSet::State::Inactive;
+    QString focus;      // objectName of the control holding the focus
+    QString loginKept;  // what the login box holds
+};
+
+// The next account dialog gets `fill`, OK is pressed once, and the dialog is
+// then cancelled whatever happened.
+void answerAccountOnce(std::function<void(TfrmUsuario &)> fill, OkOutcome &outcome, DataSet *accounts)
+{
+    DialogRunner::queue(QStringLiteral("frmUsuario"), [=, &outcome](QDialog *d) {
+        auto &u = *static_cast<TfrmUsuario *>(d);
+        u.show(); // the focus goes only to a control that is shown
+        fill(u);
+        u.Button3Click();
+        outcome.stillOpen = u.result() == 0;
+        outcome.state = accounts->state();
+        outcome.focus = u.focusWidget() ? u.focusWidget()->objectName() : QString();
+        outcome.loginKept = u.edtLogin->text();
+        u.Button2Click();
+        return int(QDialog::Rejected);
+    });
+}
+
 } // namespace
 
 class TestAccounts : public QObject
@@ -102,6 +130,12 @@ private slots:
     void removingChecksDependenciesThenAsks();
     void inputTheDatabaseCannotHoldIsRefusedBeforeStoring();
     void aDatabaseErrorKeepsTheDialogAndItsValues();
+    void theSignedInAccountCannotBeRemoved();
+    void noChangeLeavesNoActiveAdministrator_data();
+    void noChangeLeavesNoActiveAdministrator();
+    void loginsNobodyCouldSignInWithOrThatAnotherAccountHas_data();
+    void loginsNobodyCouldSignInWithOrThatAnotherAccountHas();
+    void anotherAccountsLoginIsRefusedWhenChanging();
 };
 
 void TestAccounts::rightsOfAnAdministratorAndOfAnyOtherUser_data()
@@ -301,6 +335,164 @@ void TestAccounts::aDatabaseErrorKeepsTheDialogAndItsValues()
     QCOMPARE(kept, QStringLiteral("root"));
     QVERIFY(MessageBox::shownBoxes().last().text.contains(QStringLiteral("login reservado")));
     QCOMPARE(listed(d).size(), 3);
+}
+
+void TestAccounts::theSignedInAccountCannotBeRemoved()
+{
+    Accounts a;
+    a.signIn(a.admin, true);
+    TfrmConfConta d;
+    d.show();
+    select(d, 0); // the administrator's own account, which owns no task
+    MessageBox::setNextAnswer(MessageBox::Yes);
+    d.ExcluirConta();
+    const auto shown = MessageBox::shownBoxes();
+    QCOMPARE(shown.size(), 1); // refused without asking
+    QCOMPARE(shown[0].text, QStringLiteral("Usuário não pode ser excluído. É a conta em uso nesta sessão."));
+    QCOMPARE(shown[0].icon, MessageBox::Warning);
+    QCOMPARE(a.stored(a.admin, "LOGIN"), QStringLiteral("admin"));
+    QCOMPARE(listed(d).size(), 3);
+}
+
+void TestAccounts::noChangeLeavesNoActiveAdministrator_data()
+{
+    QTest::addColumn<QString>("cleared"); // the box unchecked on the own account
+    QTest::addColumn<QString>("other");   // a second administrator, as stored when OK is pressed
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("own administrator box, alone") << "DBChbAdministrador" << "none" << true;
+    QTest::newRow("own active box, alone") << "DBChbAtivo" << "none" << true;
+    QTest::newRow("an inactive administrator does not count") << "DBChbAdministrador" << "inactive" << true;
+    QTest::newRow("the other one demoted by another program") << "DBChbAtivo" << "demoted meanwhile" << true;
+    QTest::newRow("another active administrator") << "DBChbAdministrador" << "active" << false;
+}
+
+void TestAccounts::noChangeLeavesNoActiveAdministrator()
+{
+    QFETCH(QString, cleared);
+    QFETCH(QString, other);
+    QFETCH(bool, refused);
+    Accounts a;
+    a.signIn(a.admin, true);
+    if (other != QLatin1String("none"))
+        a.db.addUser(QStringLiteral("Chefe"), QStringLiteral("chefe"), QStringLiteral("c"), true,
+                     other != QLatin1String("inactive"));
+    TfrmConfConta d;
+    d.show();
+    select(d, 0);
+    OkOutcome outcome;
+    answerAccountOnce([&](TfrmUsuario &u) {
+        u.findChild<QCheckBox *>(cleared)->setChecked(false);
+        if (other == QLatin1String("demoted meanwhile"))
+            a.db.exec(QStringLiteral("UPDATE USUARIO SET ADMINISTRADOR = 0 WHERE LOGIN = 'chefe'"));
+    }, outcome, d.FDQuery1);
+    d.AlterarConta();
+
+    QCOMPARE(outcome.stillOpen, refused);
+    const QString column = cleared == QLatin1String("DBChbAtivo") ? QStringLiteral("ATIVO") : QStringLiteral("ADMINISTRADOR");
+    QCOMPARE(a.stored(a.admin, qPrintable(column)), refused ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!refused) {
+        QVERIFY(MessageBox::shownBoxes().isEmpty());
+        return;
+    }
+    QCOMPARE(outcome.state, DataSet::State::Edit);
+    QCOMPARE(outcome.focus, cleared);
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    QCOMPARE(MessageBox::shownBoxes().first().icon, MessageBox::Warning);
+    const QString text = MessageBox::shownBoxes().first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Esta é a única conta de administrador ativa")), qPrintable(text));
+    // The list still shows the other administrator: the message says why it does not count.
+    QCOMPARE(text.contains(QStringLiteral("por outro usuário")), other == QLatin1String("demoted meanwhile"));
+}
+
+void TestAccounts::loginsNobodyCouldSignInWithOrThatAnotherAccountHas_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("message"); // empty: stored
+    const QString empty = QStringLiteral("O nome de usuário não pode ficar vazio.");
+    const QString blanks = QStringLiteral("O nome de usuário não pode começar nem terminar com espaços.");
+    const QString taken = QStringLiteral("O nome de usuário \"%1\" já pertence a outra conta. Escolha outro.");
+    QTest::newRow("empty") << "" << empty;
+    QTest::newRow("only blanks") << "   " << empty;
+    QTest::newRow("blank before") << " carla" << blanks;
+    QTest::newRow("blank after") << "carla " << blanks;
+    QTest::newRow("tab after") << "carla\t" << blanks;
+    QTest::newRow("an active account's") << "ana" << taken.arg(QStringLiteral("ana"));
+    QTest::newRow("an inactive account's") << "bia" << taken.arg(QStringLiteral("bia"));
+    QTest::newRow("added by another program meanwhile")
+        << "nova"
+        << taken.arg(QStringLiteral("nova"))
+               + QStringLiteral(" Essa conta foi gravada por outro usuário depois que a lista foi aberta.");
+    // Sign-in tells logins apart by case and accents: these are other logins.
+    QTest::newRow("other case") << "Ana" << "";
+    QTest::newRow("accented") << "aná" << "";
+}
+
+void TestAccounts::loginsNobodyCouldSignInWithOrThatAnotherAccountHas()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, message);
+    Accounts a;
+    a.signIn(a.admin, true);
+    TfrmConfConta d;
+    d.show();
+    OkOutcome outcome;
+    answerAccountOnce([&](TfrmUsuario &u) {
+        u.edtNome->setText(QStringLiteral("Carla"));
+        u.edtLogin->setText(login);
+        u.edtSenha->setText(QStringLiteral("c"));
+        if (login == QLatin1String("nova"))
+            a.db.addUser(QStringLiteral("Nova"), QStringLiteral("nova"), QStringLiteral("n"));
+    }, outcome, d.FDQuery1);
+    d.SpdNovoClick();
+
+    const int named = a.db.scalar(QStringLiteral("SELECT COUNT(*) FROM USUARIO WHERE NOME = 'Carla'")).toInt();
+    if (message.isEmpty()) {
+        QVERIFY(!outcome.stillOpen);
+        QCOMPARE(named, 1);
+        QVERIFY(MessageBox::shownBoxes().isEmpty());
+        return;
+    }
+    QVERIFY(outcome.stillOpen);
+    QCOMPARE(outcome.state, DataSet::State::Insert);
+    QCOMPARE(outcome.loginKept, login);
+    QCOMPARE(outcome.focus, QStringLiteral("edtLogin"));
+    QCOMPARE(named, 0);
+    QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    QCOMPARE(MessageBox::shownBoxes().first().text, message);
+    QCOMPARE(MessageBox::shownBoxes().first().icon, MessageBox::Warning);
+    QCOMPARE(listed(d).size(), 3);
+}
+
+void TestAccounts::anotherAccountsLoginIsRefusedWhenChanging()
+{
+    Accounts a;
+    // An older database may already hold two accounts with one login: each
+    // keeps it through other changes, but no further account takes it.
+    const int twin = a.db.addUser(QStringLiteral("Ana Gêmea"), QStringLiteral("ana"), QStringLiteral("g"));
+    a.signIn(a.bia, false); // anyone may change their own login
+    {
+        TfrmConfConta d;
+        d.show();
+        select(d, 0);
+        OkOutcome outcome;
+        answerAccountOnce([](TfrmUsuario &u) { u.edtLogin->setText(QStringLiteral("ana")); }, outcome, d.FDQuery1);
+        d.AlterarConta();
+        QVERIFY(outcome.stillOpen);
+        QCOMPARE(outcome.state, DataSet::State::Edit);
+        QCOMPARE(MessageBox::shownBoxes().last().text,
+                 QStringLiteral("O nome de usuário \"ana\" já pertence a outra conta. Escolha outro."));
+        QCOMPARE(a.stored(a.bia, "LOGIN"), QStringLiteral("bia"));
+        QCOMPARE(listed(d), QStringList{"Bia/bia"});
+    }
+    MessageBox::resetForTest();
+    a.signIn(twin, false);
+    TfrmConfConta d;
+    d.show();
+    select(d, 0);
+    answerAccount([](TfrmUsuario &u) { u.edtNome->setText(QStringLiteral("Ana Clara")); }, Answer::Ok);
+    d.AlterarConta();
+    QVERIFY(MessageBox::shownBoxes().isEmpty());
+    QCOMPARE(a.stored(twin, "NOME"), QStringLiteral("Ana Clara"));
 }
 
 ORBILANE_GUI_TEST_MAIN(TestAccounts)
