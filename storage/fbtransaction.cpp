@@ -3,6 +3,7 @@
 #include "storage/apperror.h"
 #include "storage/fbclient.h"
 #include "storage/fbconnection.h"
+#include "storage/serverwait.h"
 
 using namespace Firebird;
 
@@ -30,11 +31,15 @@ void FbTransaction::commit()
         throw AppError(QStringLiteral("A transação já foi encerrada."));
     ThrowStatusWrapper status(fbclient::master()->getStatus());
     try {
-        m_transaction->commit(&status);
+        // On a server the commit waits for it like any statement: the windows go on, the person may give up.
+        serverwait::run(m_connection, [&] { m_transaction->commit(&status); });
         m_transaction = nullptr;
         status.dispose();
     } catch (const FbException &e) {
         status.dispose();
         m_connection.raise(e);
+    } catch (...) {
+        status.dispose();
+        throw;
     }
 }
