@@ -102,24 +102,36 @@ QString TfrmMain::signIn(const QString &login, const QString &password)
         const QString word = QString::fromLatin1(kFirstRunWord);
         if (login != word || password != word)
             return kUnknownUser;
-        FbQuery insert(DM->FDConn);
-        insert.sql() = accountInsertSql();
-        insert.setParam(QStringLiteral("NEW_NOME"), QStringLiteral("Administrador"));
-        insert.setParam(QStringLiteral("NEW_LOGIN"), word);
-        insert.setParam(QStringLiteral("NEW_SENHA"), DM->Cripto(word, kCriptoKey));
-        insert.setParam(QStringLiteral("NEW_ADMINISTRADOR"), 1);
-        insert.setParam(QStringLiteral("NEW_ATIVO"), 1);
-        insert.setParam(QStringLiteral("NEW_FLAG_PAINEL_LEITURA"), 1);
-        insert.setParam(QStringLiteral("NEW_FLAG_ARQUIVADOS"), 0);
-        insert.setParam(QStringLiteral("NEW_FLAG_INICIADO"), 1);
-        insert.setParam(QStringLiteral("NEW_FLAG_CONCLUIDO"), 0);
-        insert.execSql();
-        CurrentUserId = insert.fieldByName(QStringLiteral("ID")).toInt();
-        CurrentUserIsAdmin = insert.fieldByName(QStringLiteral("ADMINISTRADOR")).toInt();
-        setSignedInName(insert.fieldByName(QStringLiteral("NOME")).toString());
-        // The pane keeps whatever it shows; only the buttons are set.
-        restoreToggles(1, 0, 1, 0);
-        return {};
+        // An inactive account that already has the word as its login comes
+        // back as an administrator, with the word as its password, instead of
+        // getting a twin that would share its sign-in; the lookup below then
+        // signs in with it. Otherwise the administrator account is created.
+        FbQuery revive(DM->FDConn);
+        revive.sql() << QStringLiteral("UPDATE USUARIO SET ATIVO = 1, ADMINISTRADOR = 1, SENHA = :SENHA")
+                     << QStringLiteral("WHERE ID = (SELECT MIN(ID) FROM USUARIO WHERE LOGIN = :LOGIN)");
+        revive.setParam(QStringLiteral("SENHA"), DM->Cripto(word, kCriptoKey));
+        revive.setParam(QStringLiteral("LOGIN"), word);
+        revive.execSql();
+        if (revive.rowsAffected() == 0) {
+            FbQuery insert(DM->FDConn);
+            insert.sql() = accountInsertSql();
+            insert.setParam(QStringLiteral("NEW_NOME"), QStringLiteral("Administrador"));
+            insert.setParam(QStringLiteral("NEW_LOGIN"), word);
+            insert.setParam(QStringLiteral("NEW_SENHA"), DM->Cripto(word, kCriptoKey));
+            insert.setParam(QStringLiteral("NEW_ADMINISTRADOR"), 1);
+            insert.setParam(QStringLiteral("NEW_ATIVO"), 1);
+            insert.setParam(QStringLiteral("NEW_FLAG_PAINEL_LEITURA"), 1);
+            insert.setParam(QStringLiteral("NEW_FLAG_ARQUIVADOS"), 0);
+            insert.setParam(QStringLiteral("NEW_FLAG_INICIADO"), 1);
+            insert.setParam(QStringLiteral("NEW_FLAG_CONCLUIDO"), 0);
+            insert.execSql();
+            CurrentUserId = insert.fieldByName(QStringLiteral("ID")).toInt();
+            CurrentUserIsAdmin = insert.fieldByName(QStringLiteral("ADMINISTRADOR")).toInt();
+            setSignedInName(insert.fieldByName(QStringLiteral("NOME")).toString());
+            // The pane keeps whatever it shows; only the buttons are set.
+            restoreToggles(1, 0, 1, 0);
+            return {};
+        }
     }
 
     FbQuery find(DM->FDConn);

@@ -19,6 +19,7 @@ private slots:
     void twoFailuresInARowShowTheDialogTwiceMore();
     void knownAccountSignsInWithItsFlags();
     void inactiveAccountCannotSignIn();
+    void firstRunWordWorksAgainWhenEveryAccountIsInactive_data();
     void firstRunWordWorksAgainWhenEveryAccountIsInactive();
     void cancelEndsWithoutSigningIn();
     void charactersOutsideTheDatabaseMatchNoAccount();
@@ -136,14 +137,41 @@ void TestSignIn::inactiveAccountCannotSignIn()
     QCOMPARE(CurrentUserId, 0);
 }
 
+void TestSignIn::firstRunWordWorksAgainWhenEveryAccountIsInactive_data()
+{
+    QTest::addColumn<QString>("oldLogin");
+    QTest::addColumn<QString>("oldPassword");
+    QTest::addColumn<bool>("oldIsAdmin");
+    QTest::addColumn<int>("signedIn");
+    QTest::addColumn<QString>("signedInName");
+    // No account holds the word: a further administrator account, the old one left inactive.
+    QTest::newRow("other login") << "velho" << "orbil" << true << 2 << "Administrador";
+    // The account that holds the word comes back instead of getting a twin,
+    // with the word as its password so that it signs in again next time.
+    QTest::newRow("the word's own account") << "orbil" << "orbil" << true << 1 << "Velho";
+    QTest::newRow("the word's account, other password, no rights") << "orbil" << "outra" << false << 1 << "Velho";
+}
+
 void TestSignIn::firstRunWordWorksAgainWhenEveryAccountIsInactive()
 {
-    MainWindowFixture f;
-    f.db.addUser(QStringLiteral("Velho"), QStringLiteral("orbil"), QStringLiteral("orbil"), true, false);
-    f.answerLogin(QStringLiteral("orbil"), QStringLiteral("orbil"));
-    f.window.EfetuaLogin();
-    QCOMPARE(CurrentUserId, 2);
-    QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM USUARIO WHERE ATIVO = 0")).toInt(), 1);
+    QFETCH(QString, oldLogin);
+    QFETCH(QString, oldPassword);
+    QFETCH(bool, oldIsAdmin);
+    QFETCH(int, signedIn);
+    QFETCH(QString, signedInName);
+    {
+        MainWindowFixture f;
+        f.db.addUser(QStringLiteral("Velho"), oldLogin, oldPassword, oldIsAdmin, false);
+        f.answerLogin(QStringLiteral("orbil"), QStringLiteral("orbil"));
+        f.window.EfetuaLogin();
+        QCOMPARE(CurrentUserId, signedIn);
+        QCOMPARE(CurrentUserIsAdmin, 1);
+        QCOMPARE(f.window.lblUsuario->text(), QStringLiteral("Usuário: ") + signedInName);
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM USUARIO WHERE LOGIN = 'orbil'")).toInt(), 1);
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM USUARIO WHERE ATIVO = 0")).toInt(), signedIn == 1 ? 0 : 1);
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT SENHA FROM USUARIO WHERE LOGIN = 'orbil'")).toString(),
+                 Cripto(QStringLiteral("orbil"), kCriptoKey));
+    }
 
     // From then on the word signs in through the account lookup, creating nothing.
     MainWindowFixture g;
