@@ -13,6 +13,11 @@ const QString kLoginOfAnother = QStringLiteral(
 const QString kAnotherActiveAdministrator = QStringLiteral(
     "EXISTS (SELECT 1 FROM USUARIO U WHERE U.ID <> :OLD_ID AND U.ADMINISTRADOR >= 1 AND U.ATIVO = 1)");
 
+const QString kIsActiveAdministrator = QStringLiteral(
+    "EXISTS (SELECT 1 FROM USUARIO S WHERE S.ID = :OLD_ID AND S.ADMINISTRADOR >= 1 AND S.ATIVO = 1)");
+
+const QString kOwnsTasks = QStringLiteral("EXISTS (SELECT 1 FROM TAREFAS T WHERE T.USUARIO_ID = :OLD_ID)");
+
 bool exists(FbConnection &connection, const QString &condition, int id, const QString &login)
 {
     FbQuery q(connection);
@@ -61,11 +66,35 @@ AccountConflict findAccountConflict(FbConnection &connection, int id, const QStr
     if (!exists(connection, keepsOwnLogin, id, login) && exists(connection, kLoginOfAnother, id, login))
         return AccountConflict::LoginTaken;
     if (id != 0 && !(administrator && active)) {
-        const QString isActiveAdministrator = QStringLiteral(
-            "EXISTS (SELECT 1 FROM USUARIO S WHERE S.ID = :OLD_ID AND S.ADMINISTRADOR >= 1 AND S.ATIVO = 1)");
-        if (exists(connection, isActiveAdministrator, id, login)
+        if (exists(connection, kIsActiveAdministrator, id, login)
             && !exists(connection, kAnotherActiveAdministrator, id, login))
             return AccountConflict::LastActiveAdministrator;
     }
     return AccountConflict::None;
+}
+
+QString guardedAccountDeleteSql()
+{
+    return QStringList{
+        QStringLiteral("DELETE FROM USUARIO"),
+        QStringLiteral("WHERE ID = :OLD_ID"),
+        QStringLiteral("  AND NOT ") + kOwnsTasks,
+        QStringLiteral("  AND (COALESCE(ADMINISTRADOR, 0) < 1 OR COALESCE(ATIVO, 0) <> 1 OR ")
+            + kAnotherActiveAdministrator + u')',
+    }.join(u'\n');
+}
+
+RemovalConflict findRemovalConflict(FbConnection &connection, int id)
+{
+    if (exists(connection, kOwnsTasks, id, QString()))
+        return RemovalConflict::OwnsTasks;
+    if (exists(connection, kIsActiveAdministrator, id, QString())
+        && !exists(connection, kAnotherActiveAdministrator, id, QString()))
+        return RemovalConflict::LastActiveAdministrator;
+    return RemovalConflict::None;
+}
+
+bool accountIsStored(FbConnection &connection, int id)
+{
+    return exists(connection, QStringLiteral("EXISTS (SELECT 1 FROM USUARIO S WHERE S.ID = :OLD_ID)"), id, QString());
 }

@@ -26,3 +26,12 @@ QStringList guardedAccountUpdateSql();
 enum class AccountConflict { None, LoginTaken, LastActiveAdministrator };
 AccountConflict findAccountConflict(FbConnection &connection, int id, const QString &login, bool administrator,
                                     bool active); // throws AppError
+
+// The account delete statement, except that it removes nothing while the
+// account owns a task or is the last active administrator.
+QString guardedAccountDeleteSql();
+
+// Why the stored rows keep an account from being removed.
+enum class RemovalConflict { None, OwnsTasks, LastActiveAdministrator };
+RemovalConflict findRemovalConflict(FbConnection &connection, int id); // throws AppError
+bool accountIsStored(FbConnection &connection, int id);                  // throws AppError

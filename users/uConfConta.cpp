@@ -32,7 +32,7 @@ TfrmConfConta::TfrmConfConta(QWidget *parent) : QDialog(parent)
     FDQuery1->setSelectSql(QStringLiteral("SELECT * FROM USUARIO"));
     FDQuery1->setInsertSql(guardedAccountInsertSql().join(u'\n'));
     FDQuery1->setUpdateSql(guardedAccountUpdateSql().join(u'\n'));
-    FDQuery1->setDeleteSql(QStringLiteral("DELETE FROM USUARIO\nWHERE ID = :OLD_ID"));
+    FDQuery1->setDeleteSql(guardedAccountDeleteSql());
     FDQuery1->open();
 
     auto *layout = new QVBoxLayout(this);
@@ -197,16 +197,40 @@ void TfrmConfConta::ExcluirConta()
         return;
     }
     if (PossuiDependencias()) {
-        MessageBox::show(this, MessageBox::Warning, QStringLiteral("Contas de Usuário"),
-                         QStringLiteral("Usuário não pode ser excluído. Possui dependências."), MessageBox::Ok);
+        refusedRemoval(RemovalConflict::OwnsTasks);
+        return;
+    }
+    if (const RemovalConflict conflict = findRemovalConflict(DM->FDConn, FDQuery1->value(QStringLiteral("ID")).toInt());
+        conflict != RemovalConflict::None) {
+        refusedRemoval(conflict);
         return;
     }
     if (MessageBox::question(this, QStringLiteral("Contas de Usuário"), QStringLiteral("Confirma exclusão de usuário?"))
         != MessageBox::Yes)
         return;
     QTreeWidgetItem *item = lstContas->selectedItems().first();
+    const int id = FDQuery1->value(QStringLiteral("ID")).toInt();
     FDQuery1->deleteCurrent(); // a failure leaves the item as it is
+    if (accountIsStored(DM->FDConn, id)) {
+        // The delete statement kept the account: someone else's change since
+        // the check above gave it a task or left it the last administrator.
+        refusedRemoval(findRemovalConflict(DM->FDConn, id));
+        FDQuery1->open();
+        CarregaContas();
+        return;
+    }
     delete item;
+}
+
+void TfrmConfConta::refusedRemoval(RemovalConflict conflict)
+{
+    QString text = QStringLiteral("Usuário não foi excluído: as contas foram alteradas por outro usuário. Tente "
+                                  "novamente.");
+    if (conflict == RemovalConflict::OwnsTasks)
+        text = QStringLiteral("Usuário não pode ser excluído. Possui dependências.");
+    else if (conflict == RemovalConflict::LastActiveAdministrator)
+        text = QStringLiteral("Usuário não pode ser excluído. É a única conta de administrador ativa.");
+    MessageBox::show(this, MessageBox::Warning, QStringLiteral("Contas de Usuário"), text, MessageBox::Ok);
 }
 
 bool TfrmConfConta::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "users/accountwrites.h"
+
 #include <QDialog>
 
 class DataSet;
@@ -37,4 +39,5 @@ private:
     bool isAdministrator() const;
     // Moves the query to the selected account; false when none is selected.
     bool toSelectedAccount();
+    void refusedRemoval(RemovalConflict conflict);
 };

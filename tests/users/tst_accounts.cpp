@@ -131,6 +131,8 @@ private slots:
     void inputTheDatabaseCannotHoldIsRefusedBeforeStoring();
     void aDatabaseErrorKeepsTheDialogAndItsValues();
     void theSignedInAccountCannotBeRemoved();
+    void theLastActiveAdministratorCannotBeRemoved();
+    void theDeleteStatementKeepsAnAccountThatGotATask();
     void noChangeLeavesNoActiveAdministrator_data();
     void noChangeLeavesNoActiveAdministrator();
     void loginsNobodyCouldSignInWithOrThatAnotherAccountHas_data();
@@ -352,6 +354,37 @@ void TestAccounts::theSignedInAccountCannotBeRemoved()
     QCOMPARE(shown[0].icon, MessageBox::Warning);
     QCOMPARE(a.stored(a.admin, "LOGIN"), QStringLiteral("admin"));
     QCOMPARE(listed(d).size(), 3);
+}
+
+void TestAccounts::theLastActiveAdministratorCannotBeRemoved()
+{
+    Accounts a;
+    a.signIn(a.admin, true); // rights read at sign-in, since taken away by another administrator
+    const int chefe = a.db.addUser(QStringLiteral("Chefe"), QStringLiteral("chefe"), QStringLiteral("c"), true);
+    a.db.exec(QStringLiteral("UPDATE USUARIO SET ADMINISTRADOR = 0 WHERE ID = %1").arg(a.admin));
+    TfrmConfConta d;
+    d.show();
+    select(d, 3);
+    MessageBox::setNextAnswer(MessageBox::Yes);
+    d.ExcluirConta();
+    const auto shown = MessageBox::shownBoxes();
+    QCOMPARE(shown.size(), 1); // refused without asking
+    QCOMPARE(shown[0].text, QStringLiteral("Usuário não pode ser excluído. É a única conta de administrador ativa."));
+    QCOMPARE(a.stored(chefe, "LOGIN"), QStringLiteral("chefe"));
+    QCOMPARE(listed(d).size(), 4);
+}
+
+void TestAccounts::theDeleteStatementKeepsAnAccountThatGotATask()
+{
+    Accounts a;
+    a.signIn(a.admin, true);
+    TfrmConfConta d;
+    d.show();
+    select(d, 1);
+    a.db.addTask({.userId = a.ana}); // by another program, after the dialog checked
+    d.FDQuery1->setCurrentRow(1);
+    d.FDQuery1->deleteCurrent();
+    QCOMPARE(a.stored(a.ana, "LOGIN"), QStringLiteral("ana"));
 }
 
 void TestAccounts::noChangeLeavesNoActiveAdministrator_data()
