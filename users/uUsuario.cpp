@@ -113,7 +113,8 @@ TfrmUsuario::Problem TfrmUsuario::invalidInput() const
     const QString login = edtLogin->text();
     if (login.trimmed().isEmpty())
         return {QStringLiteral("O nome de usuário não pode ficar vazio."), edtLogin};
-    // Sign-in takes the login exactly as typed, so " ana" would never match "ana".
+    // Blanks at the edges cannot be seen in the list, and sign-in takes the
+    // login as typed: " ana" is never matched by "ana".
     if (login.trimmed() != login)
         return {QStringLiteral("O nome de usuário não pode começar nem terminar com espaços."), edtLogin};
     for (const auto &[box, what] : {std::pair{edtNome, "O nome"}, std::pair{edtLogin, "O nome de usuário"},
