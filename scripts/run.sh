@@ -5,7 +5,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORBILANE_BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
-ORBILANE_TARGETS="orbilane orbilane-createdb" "$root/scripts/build.sh"
+# The whole installation (the manual and the engine's folder too), so that
+# `cmake --install` of this build finds everything it copies.
+ORBILANE_TARGETS="orbilane_installation" "$root/scripts/build.sh"
 db="$build/bin/Banco/DATA.FDB"
 if [[ ! -e "$db" ]]; then
   mkdir -p "$(dirname "$db")"
