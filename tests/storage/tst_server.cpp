@@ -31,6 +31,10 @@ QVariant scalar(FbConnection &connection, const QString &sql)
     return q.rows().value(0).value(0);
 }
 
+// One more notebook, for the statements that meet a server in trouble.
+const QString kInsertAnother =
+    QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (gen_id(GEN_ID_CADERNO, 1), 'depois')");
+
 // The message of the AppError that `work` throws; empty when it throws none.
 template <typename Work>
 QString errorOf(Work work)
@@ -250,7 +254,7 @@ void TestServerDatabase::serverThatGoesAwayAndReturns()
     if (QTest::currentTestFailed())
         return;
     FbQuery insert(dm.FDConn);
-    insert.setSql(QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (gen_id(GEN_ID_CADERNO, 1), 'depois')"));
+    insert.setSql(kInsertAnother);
 
     {
         // A transaction open when the server dies is released without harm.
@@ -286,7 +290,7 @@ void TestServerDatabase::vanishedServerMachineFailsWithinTheTimeout()
     if (QTest::currentTestFailed())
         return;
     FbQuery insert(dm.FDConn);
-    insert.setSql(QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (gen_id(GEN_ID_CADERNO, 1), 'depois')"));
+    insert.setSql(kInsertAnother);
 
     QCOMPARE(QProcess::execute(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"),
                                                        QStringLiteral("lo"), QStringLiteral("down")}), 0);
@@ -314,7 +318,7 @@ void TestServerDatabase::stalledServerIsAskedAboutWhileTheProgramGoesOn()
     if (QTest::currentTestFailed())
         return;
     FbQuery insert(dm.FDConn);
-    insert.setSql(QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (gen_id(GEN_ID_CADERNO, 1), 'depois')"));
+    insert.setSql(kInsertAnother);
     int ticks = 0;
     QTimer ticker; // stands for the windows painting meanwhile
     ticker.setInterval(50);
