@@ -10,7 +10,7 @@ build="${ORBILANE_BUILD_DIR:-$root/build}"
 ORBILANE_TARGETS="orbilane_installation" "$root/scripts/build.sh"
 db="$build/bin/Banco/DATA.FDB"
 if [[ ! -e "$db" ]]; then
-  mkdir -p "$(dirname "$db")"
+  # It makes the folder Banco too, set-group-id and open to its group only.
   "$build/bin/orbilane-createdb" "$db"
 fi
 exec "$build/bin/orbilane"

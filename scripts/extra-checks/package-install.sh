@@ -5,9 +5,12 @@
 # of the group at the same time on the one database (the first holds it open
 # at the sign-in, the second starts all the way to its main window); an
 # account outside the group told which group it needs; removal keeping the
-# database. It changes the machine (a package, a group, three accounts made
-# and removed again), so it runs only with ORBILANE_INSTALL_TEST=1, as on the
-# CI machine, and is skipped (exit 77) otherwise.
+# database; a reinstall on a machine with servidor.conf making no local
+# database; purging removing servidor.conf and the engine's lock files while
+# keeping the database and the group, and saying so. It changes the machine
+# (a package, a group, three accounts made and removed again), so it runs only
+# with ORBILANE_INSTALL_TEST=1, as on the CI machine, and is skipped (exit 77)
+# otherwise.
 # Usage: package-install.sh BUILD_DIR
 set -euo pipefail
 build="${1:?usage: $0 BUILD_DIR}"
@@ -33,7 +36,11 @@ programs_of() {
   done
   return 0
 }
+made_conf=""
 cleanup() {
+  # What the checks below set aside or made, put back as it was.
+  [[ -n "$made_conf" ]] && $SUDO rm -f /opt/orbilane/servidor.conf
+  [[ -e "$out/DATA.FDB.kept" && ! -e /opt/orbilane/Banco/DATA.FDB ]] && $SUDO mv "$out/DATA.FDB.kept" /opt/orbilane/Banco/DATA.FDB
   [[ -e "$out/servidor.conf" ]] && $SUDO mv "$out/servidor.conf" /opt/orbilane/servidor.conf
   for u in "${members[@]}" "$outsider"; do
     for pid in $(programs_of "$u"); do $SUDO kill -9 "$pid" 2>/dev/null || true; done
@@ -96,3 +103,28 @@ for pid in $(programs_of "${members[0]}"); do $SUDO kill "$pid"; done
 $SUDO apt-get remove -y orbilane
 [[ -s /opt/orbilane/Banco/DATA.FDB ]] || fail "removing the package took the database"
 echo "removed: the database stays"
+
+# A machine of an office whose database is on a server: reinstalling makes no local database.
+$SUDO mv /opt/orbilane/Banco/DATA.FDB "$out/DATA.FDB.kept"
+printf 'banco = servidor.escritorio:/var/lib/firebird/3.0/data/orbilane.fdb\nusuario = ORBILANE\nsenha = outra-senha\n' \
+  | $SUDO tee /opt/orbilane/servidor.conf >/dev/null
+made_conf=1
+$SUDO chmod 640 /opt/orbilane/servidor.conf
+$SUDO apt-get install -y "${deb[0]}"
+[[ ! -e /opt/orbilane/Banco/DATA.FDB ]] || fail "reinstalling beside servidor.conf made a local database"
+[[ -e /opt/orbilane/servidor.conf ]] || fail "reinstalling took servidor.conf"
+echo "reinstalled beside servidor.conf: no local database"
+
+# Purging: the configuration with the server's password and the lock files go;
+# the database and the group that owns its folder stay, and the administrator is told.
+$SUDO mv "$out/DATA.FDB.kept" /opt/orbilane/Banco/DATA.FDB
+$SUDO mkdir -p /opt/orbilane/Banco/lock
+purged=$($SUDO apt-get purge -y orbilane 2>&1) || { echo "$purged"; fail "purging failed"; }
+made_conf=""
+[[ ! -e /opt/orbilane/servidor.conf ]] || fail "purging left servidor.conf"
+[[ ! -e /opt/orbilane/Banco/lock ]] || fail "purging left the lock folder"
+[[ ! -e /opt/orbilane/orbilane ]] || fail "purging left the program"
+[[ -s /opt/orbilane/Banco/DATA.FDB ]] || fail "purging took the database"
+getent group orbilane >/dev/null || fail "purging took the group that owns the database's folder"
+grep -q 'database in /opt/orbilane/Banco' <<<"$purged" || { echo "$purged"; fail "purging did not say what it kept"; }
+echo "purged: servidor.conf and the lock files gone, the database and the group kept"
