@@ -136,13 +136,14 @@ void drawWindows(const QString &folder, int user)
     CurrentUserIsAdmin = 1;
 
     TfrmLogin login;
-    login.edtUsuario->setText(QStringLiteral("ana"));
-    login.edtSenha->setText(QStringLiteral("segredo"));
+    // What the text says to type at the first sign-in.
+    login.edtUsuario->setText(QStringLiteral("orbil"));
+    login.edtSenha->setText(QStringLiteral("orbil"));
     picture(login, folder + QStringLiteral("/entrada.png"));
     login.hide();
 
     TfrmMain main;
-    main.resize(1076, 617);
+    main.resize(1280, 720); // wide enough for whole subjects and every ribbon caption
     main.TimerLogin.stop();
     main.show();
     main.TimerLogin.stop();
