@@ -31,6 +31,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The executables without their debugging sections (the program shrinks from
 # about 40 MB to about 1 MB).
 set(CPACK_STRIP_FILES TRUE)
+# The administrator's tools the manual uses for backups and repairs (gbak,
+# isql-fb); apt installs them unless told not to.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "firebird3.0-utils")
 # What the program loads without linking it: the engine, the icons, the
 # fonts, Qt's Portuguese texts and SVG support, and xdg-open.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS

@@ -20,8 +20,10 @@
 #include "users/fLogin.h"
 #include "users/session.h"
 #include "users/uConfConta.h"
+#include "users/uUsuario.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +35,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTreeWidget>
 #include <QTextStream>
 
 namespace {
@@ -57,9 +60,13 @@ QByteArray description(const QString &text)
     return compressedBytes(rtf);
 }
 
-// Ana, three notebooks, tasks in every state.
+// The first-run administrator, Ana, Bruno and Carla; Ana's three notebooks
+// and tasks in every state.
 int fillSample()
 {
+    exec(QStringLiteral("INSERT INTO USUARIO (ID, NOME, LOGIN, SENHA, ADMINISTRADOR, ATIVO) VALUES "
+                        "(gen_id(GEN_ID_USUARIO, 1), 'Administrador', 'orbil', :S, 1, 1)"),
+         {{QStringLiteral("S"), Cripto(QStringLiteral("orbil"), kCriptoKey)}});
     FbQuery user(DM->FDConn);
     user.sql() = accountInsertSql();
     const QVariantMap account{{QStringLiteral("NEW_NOME"), QStringLiteral("Ana Souza")},
@@ -159,6 +166,14 @@ void drawWindows(const QString &folder, int user)
 
     TfrmConfConta accounts(&main);
     picture(accounts, folder + QStringLiteral("/contas.png"));
+
+    // Carla, who left the team, about to be blocked.
+    accounts.FDQuery1->setCurrentRow(accounts.lstContas->topLevelItemCount() - 1);
+    TfrmUsuario account(accounts.FDQuery1, &accounts);
+    account.edtSenha->setText(accounts.FDQuery1->value(QStringLiteral("SENHA")).toString());
+    account.DBChbAtivo->setChecked(false);
+    picture(account, folder + QStringLiteral("/conta.png"));
+    account.hide();
     accounts.hide();
 }
 
@@ -182,9 +197,13 @@ void writePdf(const QString &markdownPath, const QString &pictures, const QStrin
             const QImage picture(pictures + u'/' + image.name());
             if (picture.isNull())
                 throw AppError(QStringLiteral("A figura %1 não existe.").arg(image.name()));
-            const qreal scale = std::min<qreal>(1.0, maxWidth / picture.width());
-            image.setWidth(picture.width() * scale);
-            image.setHeight(picture.height() * scale);
+            // The windows are drawn at the screen's pixel ratio (2 when built), so
+            // that a zoomed page or a print stays sharp; laid out at their size
+            // on the screen.
+            const QSizeF size = QSizeF(picture.size()) / qApp->devicePixelRatio();
+            const qreal scale = std::min<qreal>(1.0, maxWidth / size.width());
+            image.setWidth(size.width() * scale);
+            image.setHeight(size.height() * scale);
             doc.addResource(QTextDocument::ImageResource, QUrl(image.name()), picture);
             QTextCursor c(&doc);
             c.setPosition(fragment.position());
