@@ -22,6 +22,7 @@ done
 dpkg-deb -I "${deb[0]}" postinst | grep -q 'addgroup --system orbilane'
 dpkg-deb -I "${deb[0]}" postrm | grep -q 'purge' || { echo "the package has no postrm for purging"; exit 1; }
 dpkg-deb -f "${deb[0]}" Depends | grep -q 'firebird3.0-server-core'
+dpkg-deb -f "${deb[0]}" Recommends | grep -q 'firebird3.0-utils' || { echo "the package does not recommend the tools the manual uses"; exit 1; }
 dpkg-deb -x "${deb[0]}" "$out/root"
 grep -qx 'Exec=/opt/orbilane/orbilane' "$out/root/usr/share/applications/orbilane.desktop" \
   || { echo "the menu entry runs: $(grep '^Exec=' "$out/root/usr/share/applications/orbilane.desktop")"; exit 1; }
