@@ -32,15 +32,6 @@ TfrmSplash::TfrmSplash(QWidget *parent) : QDialog(parent, Qt::SplashScreen | Qt:
     connect(&Timer1, &QTimer::timeout, this, &TfrmSplash::Timer1Timer);
 }
 
-void TfrmSplash::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    m_shown.start();
-    Timer1.start();
-    if (m_whileShown)
-        QTimer::singleShot(0, this, m_whileShown);
-}
-
 void TfrmSplash::Timer1Timer()
 {
     accept();
@@ -58,6 +49,16 @@ void TfrmSplash::paintEvent(QPaintEvent *)
     const QPixmap &picture = ratio > 1.0 && !m_picture2x.isNull() ? m_picture2x : m_picture;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(rect(), picture);
+
+    // The second on screen, and the work behind it, start from the first
+    // paint of the shown window (not from showing it): the work blocks the
+    // event loop, so started earlier it would keep the picture from appearing.
+    if (!m_shown.isValid() && isVisible()) {
+        m_shown.start();
+        Timer1.start();
+        if (m_whileShown)
+            QTimer::singleShot(0, this, m_whileShown);
+    }
 }
 
 void TfrmSplash::keyPressEvent(QKeyEvent *event)

@@ -13,7 +13,8 @@ class TfrmSplash : public QDialog
 public:
     explicit TfrmSplash(QWidget *parent = nullptr);
 
-    // Work to do while the window is on screen (it stays up its full second).
+    // Work to do while the window is on screen: it starts once the picture
+    // has been painted, and the window stays up its full second from then.
     void setWhileShown(std::function<void()> work) { m_whileShown = std::move(work); }
 
     QTimer Timer1;
@@ -21,7 +22,6 @@ public:
     qint64 shownMilliseconds() const { return m_shown.isValid() ? m_shown.elapsed() : 0; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -29,6 +29,6 @@ private:
     void Timer1Timer();
     QPixmap m_picture;   // for a device pixel ratio of 1
     QPixmap m_picture2x; // twice the pixels, for higher ratios
-    QElapsedTimer m_shown;
+    QElapsedTimer m_shown; // from the first paint on screen
     std::function<void()> m_whileShown;
 };

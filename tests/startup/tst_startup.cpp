@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QCalendarWidget>
 #include <QProcess>
+#include <QThread>
 
 namespace {
 
@@ -63,6 +64,7 @@ class TestStartup : public QObject
 private slots:
     void qtOwnTextsInPortuguese();
     void splashShowsItsPictureForOneSecond();
+    void splashIsPaintedBeforeItsWorkAndStaysASecondAfter();
     void splashRenderedAtDoubleRatioFillsWithThePicture();
     void splashFillsItsWindowAtDesktopScale200();
     void missingDatabaseIsReportedAndStartUpGoesOn();
@@ -106,6 +108,34 @@ void TestStartup::splashShowsItsPictureForOneSecond()
         for (int x = 0; x < shown.width(); ++x)
             white += shown.pixelColor(x, y).lightness() > 240;
     QVERIFY(white > 500);
+}
+
+// The start-up work (engine, main window) blocks the event loop: it must not
+// start before the picture is on screen, nor eat into its second.
+void TestStartup::splashIsPaintedBeforeItsWorkAndStaysASecondAfter()
+{
+    struct PaintWatch : QObject
+    {
+        int paints = 0;
+        QElapsedTimer first;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && paints++ == 0)
+                first.start();
+            return false;
+        }
+    } watch;
+    TfrmSplash splash;
+    splash.installEventFilter(&watch);
+    int paintsBeforeWork = -1;
+    splash.setWhileShown([&] {
+        paintsBeforeWork = watch.paints;
+        QThread::msleep(600); // as heavy as opening the engine and building the main window
+    });
+    splash.exec();
+    QVERIFY2(paintsBeforeWork > 0, "the work started before the splash was painted");
+    QVERIFY2(watch.first.elapsed() >= 990, qPrintable(QString::number(watch.first.elapsed())));
+    QVERIFY(splash.shownMilliseconds() >= 990);
 }
 
 void TestStartup::splashRenderedAtDoubleRatioFillsWithThePicture()
