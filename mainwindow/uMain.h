@@ -140,6 +140,8 @@ private:
     QWidget *buildNotebookPane();
     QWidget *buildTaskArea();
     void setupDataSets();
+    // The notebook pane's badges, counted afresh.
+    void fillNotebookCounts();
     void showNotebookMenu(const QPoint &pos);
     // The name dialog over the notebook row being added or edited; OK writes it, anything else drops it.
     void runNotebookDialog(const QString &caption);

@@ -11,6 +11,7 @@
 #include "storage/ufDataModule.h"
 #include "users/session.h"
 
+#include <QHash>
 #include <QListView>
 #include <QMenu>
 #include <QScopedValueRollback>
@@ -20,6 +21,7 @@ void TfrmMain::OpenCadernos()
     FDQryCadernos->close();
     FDQryCadernos->setParam(QStringLiteral("USUARIO_ID"), CurrentUserId);
     FDQryCadernos->open(); // "Todos" becomes the focused row, which builds the first task list
+    fillNotebookCounts();
 }
 
 void TfrmMain::RefreshCadernos()
@@ -30,8 +32,31 @@ void TfrmMain::RefreshCadernos()
         FDQryCadernos->open();
         if (focused.isValid())
             FDQryCadernos->locate(QStringLiteral("ID"), focused);
+        fillNotebookCounts();
     }
     gdCadernosDBTableView1FocusedRecordChanged();
+}
+
+void TfrmMain::fillNotebookCounts()
+{
+    // Every badge from one pass over the user's tasks: "Todos" counts them
+    // all, each notebook its own. (CADERNO_ID + 0 keeps the engine from
+    // walking the index in order, which reads the rows far more slowly.)
+    FbQuery counts(DM->FDConn);
+    counts.setSql(QStringLiteral("SELECT CADERNO_ID + 0, COUNT(*) FROM TAREFAS WHERE USUARIO_ID = :USUARIO_ID "
+                                 "AND STATUS NOT IN (3, 4) GROUP BY 1"));
+    counts.setParam(QStringLiteral("USUARIO_ID"), CurrentUserId);
+    counts.open();
+    QHash<qint64, qint64> byNotebook;
+    qint64 total = 0;
+    for (const Row &row : counts.rows()) {
+        byNotebook.insert(row.at(0).toLongLong(), row.at(1).toLongLong());
+        total += row.at(1).toLongLong();
+    }
+    for (int r = 0; r < FDQryCadernos->rowCount(); ++r) {
+        const qint64 id = FDQryCadernos->value(r, QStringLiteral("ID")).toLongLong();
+        FDQryCadernos->setReadValue(r, QStringLiteral("QTD"), id == 0 ? total : byNotebook.value(id));
+    }
 }
 
 void TfrmMain::gdCadernosDBTableView1FocusedRecordChanged()

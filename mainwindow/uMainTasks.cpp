@@ -18,14 +18,21 @@
 
 namespace {
 
-const QString kBaseAll = QStringLiteral(
-    "SELECT A.ID, A.USUARIO_ID, A.ASSUNTO, A.CADERNO_ID, A.DATA_CADASTRO, A.DATA_INICIO, A.DATA_PREVISTA, "
-    "A.DATA_CONCLUSAO, A.DATA_UPDATE, A.STATUS, A.PRIORIDADE, A.ANDAMENTO, A.ORDEM FROM TAREFAS A "
-    "WHERE A.USUARIO_ID = :ID ");
-const QString kBaseNotebook = QStringLiteral(
-    "SELECT A.ID, A.USUARIO_ID, A.ASSUNTO, A.CADERNO_ID, A.DATA_CADASTRO, A.DATA_INICIO, A.DATA_PREVISTA, "
-    "A.DATA_CONCLUSAO, A.DATA_UPDATE, A.STATUS, A.PRIORIDADE, A.ANDAMENTO, A.ORDEM FROM TAREFAS A "
-    "WHERE A.USUARIO_ID = :ID   AND A.CADERNO_ID = :CADERNO_ID ");
+#define TASK_COLUMNS                                                                                          \
+    "A.ID, A.USUARIO_ID, A.ASSUNTO, A.CADERNO_ID, A.DATA_CADASTRO, A.DATA_INICIO, A.DATA_PREVISTA, "         \
+    "A.DATA_CONCLUSAO, A.DATA_UPDATE, A.STATUS, A.PRIORIDADE, A.ANDAMENTO, A.ORDEM"
+
+const QString kBaseAll = QStringLiteral("SELECT " TASK_COLUMNS " FROM TAREFAS A WHERE A.USUARIO_ID = :ID ");
+const QString kBaseNotebook =
+    QStringLiteral("SELECT " TASK_COLUMNS " FROM TAREFAS A WHERE A.USUARIO_ID = :ID   AND A.CADERNO_ID = :CADERNO_ID ");
+// The list is read a page at a time: its statement gives the keys in their
+// order and the rows' versions, and the rows on screen are read by key.
+const QString kTaskPage = QStringLiteral("SELECT " TASK_COLUMNS " FROM TAREFAS A WHERE A.ID IN (:KEYS)");
+const QStringList kTaskFields{
+    QStringLiteral("ID"), QStringLiteral("USUARIO_ID"), QStringLiteral("ASSUNTO"), QStringLiteral("CADERNO_ID"),
+    QStringLiteral("DATA_CADASTRO"), QStringLiteral("DATA_INICIO"), QStringLiteral("DATA_PREVISTA"),
+    QStringLiteral("DATA_CONCLUSAO"), QStringLiteral("DATA_UPDATE"), QStringLiteral("STATUS"),
+    QStringLiteral("PRIORIDADE"), QStringLiteral("ANDAMENTO"), QStringLiteral("ORDEM")};
 
 } // namespace
 
@@ -33,23 +40,18 @@ void TfrmMain::setupDataSets()
 {
     FDQryCadernos = new DataSet(DM->FDConn, this);
     FDQryCadernos->setObjectName(QStringLiteral("FDQryCadernos"));
+    // The badges are not counted here, notebook by notebook: one pass over
+    // the user's tasks counts them all (fillNotebookCounts).
     FDQryCadernos->selectSql() = QStringList{
-        QStringLiteral("WITH TOTAL_TAREFAS AS ("),
-        QStringLiteral("SELECT COUNT(*) AS TOTAL"),
-        QStringLiteral("FROM TAREFAS"),
-        QStringLiteral("WHERE USUARIO_ID = :USUARIO_ID"),
-        QStringLiteral("AND STATUS NOT IN (3, 4)"),
-        QStringLiteral(")"),
         QStringLiteral("SELECT ID, USUARIO_ID, PARENTID, BOXNUMBER, BOXKIND, NAME, VISIVEL, IMAGEINDEX, QTD"),
         QStringLiteral("FROM ("),
-        QStringLiteral("-- the \"Todos\" row: every task of the user, with the pre-computed total"),
+        QStringLiteral("-- the \"Todos\" row"),
         QStringLiteral("SELECT 0 ID, Cast(:USUARIO_ID as bigint) USUARIO_ID, null PARENTID, null BOXNUMBER, null BOXKIND,"),
-        QStringLiteral("'Todos' NAME, 1 VISIVEL, 14 IMAGEINDEX, "),
-        QStringLiteral("CAST((SELECT TOTAL FROM TOTAL_TAREFAS) AS INTEGER) QTD "),
+        QStringLiteral("'Todos' NAME, 1 VISIVEL, 14 IMAGEINDEX, CAST(0 AS BIGINT) QTD "),
         QStringLiteral("FROM RDB$DATABASE"),
         QStringLiteral("UNION ALL"),
         QStringLiteral("-- the user's own notebooks"),
-        QStringLiteral("SELECT ID, USUARIO_ID, PARENTID, BOXNUMBER, BOXKIND, NAME, VISIVEL, IMAGEINDEX, QTD "),
+        QStringLiteral("SELECT ID, USUARIO_ID, PARENTID, BOXNUMBER, BOXKIND, NAME, VISIVEL, IMAGEINDEX, CAST(0 AS BIGINT) QTD "),
         QStringLiteral("FROM CADERNO"),
         QStringLiteral("WHERE USUARIO_ID = :USUARIO_ID AND VISIVEL = 1"),
         QStringLiteral(")"),
@@ -72,6 +74,7 @@ void TfrmMain::setupDataSets()
     FDQryTarefas = new DataSet(DM->FDConn, this);
     FDQryTarefas->setObjectName(QStringLiteral("FDQryTarefas"));
     FDQryTarefas->setTable(QStringLiteral("TAREFAS"));
+    FDQryTarefas->setPaged(QStringLiteral("A.ID, A.RDB$RECORD_VERSION"), kTaskPage, kTaskFields);
     taskModel = new TaskModel(FDQryTarefas, this);
 
     FDQryTarefasDetalhes = new DataSet(DM->FDConn, this);

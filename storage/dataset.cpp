@@ -13,6 +13,16 @@ void DataSet::setTable(const QString &table, const QString &keyField)
     m_keyField = keyField.toUpper();
 }
 
+void DataSet::setPaged(const QString &keyColumns, const QString &rowsSql, const QStringList &fields)
+{
+    m_keyColumns = keyColumns;
+    m_rowsSql = rowsSql;
+    m_pagedFields.clear();
+    for (const QString &f : fields)
+        m_pagedFields << f.toUpper();
+    m_cache.clear();
+}
+
 void DataSet::open()
 {
     openAt(QString(), QVariant());
@@ -24,15 +34,44 @@ void DataSet::openAt(const QString &field, const QVariant &value)
     m_state = State::Inactive;
     m_rows.clear();
     m_current = -1;
+    FbQuery keys(m_select);
+    if (isPaged()) {
+        const QString text = m_select.sqlText();
+        const qsizetype from = text.indexOf(QStringLiteral(" FROM "));
+        if (!text.startsWith(QStringLiteral("SELECT ")) || from < 0)
+            throw AppError(QStringLiteral("A lista lida por partes precisa de um SELECT ... FROM."));
+        keys.setSql(QStringLiteral("SELECT ") + m_keyColumns + text.mid(from));
+    }
+    FbQuery &select = isPaged() ? keys : m_select;
     try {
-        m_select.open();
+        select.open();
     } catch (...) {
         emit wasReset();
         emit currentRowChanged(m_current);
         throw;
     }
-    m_fields = m_select.fieldNames();
-    m_rows = m_select.takeRows();
+    if (isPaged()) {
+        // Rows read at an earlier open are shown again when unchanged since.
+        QHash<qint64, CachedRow> kept;
+        const QList<Row> listed = keys.takeRows();
+        m_fields = m_pagedFields;
+        m_keys.resize(listed.size());
+        m_versions.resize(listed.size());
+        m_rows = QList<Row>(listed.size());
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            m_keys[i] = listed.at(i).at(0).toLongLong();
+            m_versions[i] = listed.at(i).value(1).toLongLong();
+            const auto cached = m_cache.constFind(m_keys[i]);
+            if (cached != m_cache.constEnd() && cached->version == m_versions[i]) {
+                m_rows[i] = cached->row;
+                kept.insert(m_keys[i], *cached);
+            }
+        }
+        m_cache = std::move(kept);
+    } else {
+        m_fields = m_select.fieldNames();
+        m_rows = m_select.takeRows();
+    }
     m_select.close();
     m_state = State::Browse;
     const int found = field.isEmpty() ? -1 : rowWhere(fieldIndex(field), value);
@@ -64,11 +103,59 @@ void DataSet::requireField(int index, const QString &name) const
         throw AppError(QStringLiteral("A coluna \"%1\" não existe nesta lista.").arg(name));
 }
 
+const Row &DataSet::loaded(int row) const
+{
+    if (isPaged() && m_rows.at(row).isEmpty())
+        readPageAround(row);
+    return m_rows.at(row);
+}
+
+void DataSet::readPageAround(int row) const
+{
+    // A screenful or two around the row, mostly below it, as a list is read.
+    constexpr int before = 20, pageSize = 100;
+    const int first = std::max(0, row - before);
+    const int last = std::min(int(m_rows.size()), first + pageSize) - 1;
+    QStringList keys;
+    for (int r = first; r <= last; ++r) {
+        if (m_rows.at(r).isEmpty())
+            keys << QString::number(m_keys.at(r));
+    }
+    FbQuery q(m_connection);
+    q.setSql(QString(m_rowsSql).replace(QStringLiteral(":KEYS"), keys.join(u',')));
+    q.open();
+    if (q.fieldNames() != m_fields)
+        throw AppError(QStringLiteral("A lista lida por partes não tem as colunas esperadas."));
+    QHash<qint64, Row> byKey;
+    for (Row &r : q.takeRows())
+        byKey.insert(r.at(0).toLongLong(), std::move(r));
+    m_rowsRead += byKey.size();
+    for (int r = first; r <= last; ++r) {
+        if (!m_rows.at(r).isEmpty())
+            continue;
+        Row whole = byKey.value(m_keys.at(r));
+        if (whole.isEmpty()) {
+            // Deleted by someone else since the list was opened: the key alone,
+            // until the next open leaves the row out.
+            whole = Row(m_fields.size());
+            whole[0] = m_keys.at(r);
+        }
+        m_rows[r] = whole;
+        m_cache.insert(m_keys.at(r), CachedRow{m_versions.at(r), whole});
+    }
+}
+
+void DataSet::forget(int row)
+{
+    if (isPaged() && row >= 0 && row < m_keys.size())
+        m_cache.remove(m_keys.at(row));
+}
+
 QVariant DataSet::value(int row, const QString &field) const
 {
     const int f = fieldIndex(field);
     requireField(f, field);
-    return m_rows.at(row).at(f);
+    return loaded(row).at(f);
 }
 
 QVariant DataSet::value(const QString &field) const
@@ -77,7 +164,7 @@ QVariant DataSet::value(const QString &field) const
     requireField(f, field);
     if (m_current < 0 || m_current >= m_rows.size())
         return {};
-    return m_rows.at(m_current).at(f);
+    return loaded(m_current).at(f);
 }
 
 void DataSet::setCurrentRow(int row)
@@ -94,8 +181,14 @@ void DataSet::setCurrentRow(int row)
 
 int DataSet::rowWhere(int field, const QVariant &value) const
 {
+    if (isPaged() && field == 0) {
+        bool ok = false;
+        const qint64 key = value.toLongLong(&ok);
+        const qsizetype at = ok && !value.isNull() ? m_keys.indexOf(key) : -1;
+        return int(at);
+    }
     for (int i = 0; field >= 0 && i < m_rows.size(); ++i) {
-        if (m_rows.at(i).at(field) == value)
+        if (loaded(i).at(field) == value)
             return i;
     }
     return -1;
@@ -111,6 +204,17 @@ bool DataSet::locate(const QString &field, const QVariant &value)
     return row >= 0;
 }
 
+void DataSet::setReadValue(int row, const QString &field, const QVariant &value)
+{
+    const int f = fieldIndex(field);
+    requireField(f, field);
+    loaded(row);
+    if (m_rows.at(row).at(f) == value)
+        return;
+    m_rows[row][f] = value;
+    emit rowChanged(row);
+}
+
 void DataSet::append()
 {
     if (m_state == State::Inactive)
@@ -120,6 +224,10 @@ void DataSet::append()
     m_previousCurrent = m_current;
     emit rowAboutToBeInserted(int(m_rows.size()));
     m_rows.append(Row(m_fields.size()));
+    if (isPaged()) {
+        m_keys.append(0);
+        m_versions.append(0);
+    }
     m_current = int(m_rows.size()) - 1;
     m_state = State::Insert;
     emit rowInserted(m_current);
@@ -132,7 +240,7 @@ void DataSet::edit()
         return;
     if (m_current < 0)
         throw AppError(QStringLiteral("Não há registro selecionado para alterar."));
-    m_original = m_rows.at(m_current);
+    m_original = loaded(m_current);
     m_state = State::Edit;
 }
 
@@ -142,6 +250,7 @@ void DataSet::setValue(const QString &field, const QVariant &value)
         throw AppError(QStringLiteral("O registro não está em edição."));
     const int f = fieldIndex(field);
     requireField(f, field);
+    loaded(m_current);
     m_rows[m_current][f] = value;
     emit rowChanged(m_current);
 }
@@ -192,6 +301,7 @@ void DataSet::write(bool undoOnFailure)
 {
     if (m_state != State::Edit && m_state != State::Insert)
         return;
+    loaded(m_current);
     Row &row = m_rows[m_current];
     const bool inserting = m_state == State::Insert;
     const QString text = inserting ? m_insertSql : (m_updateSql.isEmpty() ? generatedUpdate(row, m_original) : m_updateSql);
@@ -215,6 +325,9 @@ void DataSet::write(bool undoOnFailure)
     }
     m_state = State::Browse;
     m_original.clear();
+    forget(m_current); // stored anew: its version changed
+    if (isPaged() && inserting)
+        m_keys[m_current] = row.at(0).toLongLong();
     emit rowChanged(m_current);
 }
 
@@ -224,7 +337,7 @@ void DataSet::cancel()
         const int row = m_current;
         m_state = State::Browse;
         emit rowAboutToBeRemoved(row);
-        m_rows.removeAt(row);
+        removeRowAt(row);
         emit rowRemoved(row);
         m_current = std::min(m_previousCurrent, int(m_rows.size()) - 1);
         emit currentRowChanged(m_current);
@@ -249,13 +362,23 @@ void DataSet::deleteCurrent()
         throw AppError(QStringLiteral("Esta lista não permite excluir registros."));
     FbQuery q(m_connection);
     q.setSql(text);
-    const Row &row = m_rows.at(m_current);
+    const Row &row = loaded(m_current);
     bindRow(q, row, row);
     q.execSql();
     const int removed = m_current;
     emit rowAboutToBeRemoved(removed);
-    m_rows.removeAt(removed);
+    forget(removed);
+    removeRowAt(removed);
     emit rowRemoved(removed);
     m_current = m_rows.isEmpty() ? -1 : std::min(removed, int(m_rows.size()) - 1);
     emit currentRowChanged(m_current);
+}
+
+void DataSet::removeRowAt(int row)
+{
+    m_rows.removeAt(row);
+    if (isPaged()) {
+        m_keys.removeAt(row);
+        m_versions.removeAt(row);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "storage/fbquery.h"
 
+#include <QHash>
 #include <QObject>
 
 class FbConnection;
@@ -30,6 +31,18 @@ public:
     void setDeleteSql(const QString &text) { m_deleteSql = text; }
     void setTable(const QString &table, const QString &keyField = QStringLiteral("ID"));
 
+    // Rows read a page at a time, when first needed, instead of all at open.
+    // At open, the select statement runs with its column list replaced by
+    // keyColumns: the key (a BIGINT or INTEGER) and the row's version (e.g.
+    // RDB$RECORD_VERSION), in the list's order. rowsSql gives the whole rows,
+    // the `fields` (the key first), with ":KEYS" standing for a list of keys.
+    // A row read once is kept, and shown again after a later open, for as
+    // long as its version there is the same.
+    void setPaged(const QString &keyColumns, const QString &rowsSql, const QStringList &fields);
+    bool isPaged() const { return !m_rowsSql.isEmpty(); }
+    // How many rows were read whole (paged lists), for measurements and tests.
+    qint64 rowsRead() const { return m_rowsRead; }
+
     void open();
     // Opens with the first row whose field equals value as the current row
     // (the first row when none does), without passing through the first row.
@@ -42,7 +55,7 @@ public:
     int fieldIndex(const QString &name) const;
     int rowCount() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }
-    QVariant value(int row, int field) const { return m_rows.at(row).at(field); }
+    QVariant value(int row, int field) const { return loaded(row).at(field); }
     QVariant value(int row, const QString &field) const;
     // The current row's value; an invalid QVariant when there is no current row.
     QVariant value(const QString &field) const;
@@ -51,6 +64,10 @@ public:
     void setCurrentRow(int row);
     // Makes the first row whose field equals value current; false when there is none.
     bool locate(const QString &field, const QVariant &value);
+
+    // Puts a value into a row as a statement of its own read it (a count,
+    // say): the row is not edited and nothing is written.
+    void setReadValue(int row, const QString &field, const QVariant &value);
 
     void append();
     void edit();
@@ -74,6 +91,17 @@ signals:
     void rowRemoved(int row);
 
 private:
+    // The row, read first when it is a page's row not read yet.
+    const Row &loaded(int row) const;
+    void readPageAround(int row) const;
+    // Keeps the whole rows of a paged list by key, with their versions.
+    struct CachedRow
+    {
+        qint64 version = 0;
+        Row row;
+    };
+    void forget(int row);
+    void removeRowAt(int row);
     void requireField(int index, const QString &name) const;
     // The first row whose field (by index) equals value, -1 when none does.
     int rowWhere(int field, const QVariant &value) const;
@@ -87,7 +115,14 @@ private:
     QString m_insertSql, m_updateSql, m_deleteSql;
     QString m_table, m_keyField;
     QStringList m_fields;
-    QList<Row> m_rows;
+    // For a paged list, a row not read yet is an empty Row; m_keys and
+    // m_versions hold every row's key and version.
+    mutable QList<Row> m_rows;
+    QList<qint64> m_keys, m_versions;
+    QString m_keyColumns, m_rowsSql;
+    QStringList m_pagedFields;
+    mutable QHash<qint64, CachedRow> m_cache;
+    mutable qint64 m_rowsRead = 0;
     Row m_original;       // the row as it was before edit()
     int m_previousCurrent = -1; // current row before append()
     int m_current = -1;
