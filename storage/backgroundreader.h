@@ -1,0 +1,42 @@
+#pragma once
+
+#include "storage/fbconnection.h"
+#include "storage/fbquery.h"
+
+#include <QObject>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class QThread;
+
+// Statements that read, run on a connection and a thread of their own, so that
+// what takes long (listing every key of a long list, counting every task)
+// never holds up the window. Answers come back on the thread that asked, in
+// the order asked.
+class BackgroundReader : public QObject
+{
+    Q_OBJECT
+public:
+    // The rows, or the engine's message when the statement failed (rows empty then).
+    using Answer = std::function<void(const QList<Row> &rows, const QString &error)>;
+
+    explicit BackgroundReader(const FbConnection::Settings &settings, QObject *parent = nullptr);
+    ~BackgroundReader() override;
+
+    void read(const QString &sql, const QVariantMap &params, Answer answer);
+    // Statements asked and not answered yet.
+    int pending() const { return m_pending; }
+    // Handles events until every statement asked so far has been answered.
+    void waitUntilAnswered();
+
+signals:
+    void answered();
+
+private:
+    class Worker;
+    QThread *m_thread;
+    Worker *m_worker;
+    int m_pending = 0;
+};
