@@ -5,8 +5,10 @@
 // the grid and the reading pane (of the editor for the editor's commands).
 //
 // Prints one table: the command, its median time with 100,000 listed, the
-// goal, its median with 10,000 listed and the growth (the ratio of the two),
-// then the resident memory with each list open. A wrong result (a list of the
+// goal, its median with 10,000 listed, the growth (the ratio of the two) and,
+// with 100,000 listed, the time until the list and the badges were checked
+// in the background against what is stored; then the resident memory with
+// each list open. A wrong result (a list of the
 // wrong length, a focus lost, a state not written) makes it exit non-zero;
 // timings are only reported.
 //
@@ -104,6 +106,7 @@ const std::vector<Command> kCommands = {
 bool g_failed = false;
 // samples[scale label][command]
 std::map<int, std::map<std::string, std::vector<double>>> g_samples;
+std::map<int, std::map<std::string, std::vector<double>>> g_checked;
 std::map<int, double> g_residentMb;
 
 void fail(const QString &what)
@@ -212,7 +215,7 @@ public:
 
     void all()
     {
-        signIn();
+        signInWhole();
         m_listed = w.FDQryTarefas->rowCount();
         const int expected = m_scale.tasks / kUsers;
         if (m_listed != expected)
@@ -227,7 +230,9 @@ public:
         deletion();
         drop("soltar perto do fim", m_listed - 20, m_listed - 5);
         drop("soltar deslocando 70%", m_listed * 3 / 10, m_listed - 1);
-        timed("atualizar após salvar", [this] { w.RefreshAfterSave(); });
+        timed("atualizar após salvar",
+              [this] { w.RefreshAfterSave(w.FDQryTarefas->value(QStringLiteral("ID")).toLongLong()); },
+              [this] { focusRow(m_listed / 2 + 7); });
         descriptions();
     }
 
@@ -251,6 +256,10 @@ private:
             command();
             paint();
             g_samples[m_scale.tasks][name].push_back(t.ms());
+            // Until the list and the badges are checked against what is stored (in the background).
+            w.waitForBackgroundChecks();
+            paint();
+            g_checked[m_scale.tasks][name].push_back(t.ms());
             if (after)
                 after();
         }
@@ -262,6 +271,12 @@ private:
         w.FDQryCadernos->close();
         CurrentUserId = m_scale.user;
         w.OpenCadernos();
+    }
+
+    void signInWhole()
+    {
+        signIn();
+        w.waitForBackgroundChecks();
     }
 
     int rowOf(qint64 id) const
@@ -435,7 +450,7 @@ private:
                 paint();
                 Stopwatch open;
                 TfrmTarefas editor(&w);
-                editor.refreshOwner = [this] { w.RefreshAfterSave(); };
+                editor.refreshOwner = [this, id] { w.RefreshAfterSave(id); };
                 editor.PreencheCadernos();
                 editor.AbreTarefa(id);
                 editor.show();
@@ -447,7 +462,10 @@ private:
                 Stopwatch save;
                 editor.btSalvarClick();
                 paint(editor.Editor->viewport());
-                g_samples[m_scale.tasks][big ? "salvar descrição 8 MB" : "salvar descrição 1 MB"].push_back(save.ms());
+                const std::string name = big ? "salvar descrição 8 MB" : "salvar descrição 1 MB";
+                g_samples[m_scale.tasks][name].push_back(save.ms());
+                w.waitForBackgroundChecks();
+                g_checked[m_scale.tasks][name].push_back(save.ms());
                 editor.hide();
             }
         }
@@ -486,19 +504,21 @@ void printTable(const Scale &large, const Scale &small)
 {
     const int bigListed = large.tasks / kUsers, smallListed = small.tasks / kUsers;
     auto cell = [](const QString &text, int width) { return text.rightJustified(width).toUtf8(); };
-    std::printf("\n%s %s %s %s %s\n", qPrintable(QStringLiteral("command").leftJustified(28)),
+    std::printf("\n%s %s %s %s %s %s\n", qPrintable(QStringLiteral("command").leftJustified(28)),
                 cell(QStringLiteral("%1 listed").arg(bigListed), 16).constData(), cell(QStringLiteral("goal"), 8).constData(),
                 cell(QStringLiteral("%1 listed").arg(smallListed), 16).constData(),
-                cell(QStringLiteral("growth"), 8).constData());
+                cell(QStringLiteral("growth"), 8).constData(), cell(QStringLiteral("checked"), 12).constData());
     for (const Command &c : kCommands) {
         const double big = median(g_samples[large.tasks][c.name]);
         const double little = median(g_samples[small.tasks][c.name]);
-        std::printf("%s %s %s %s %s%s\n", qPrintable(QString::fromStdString(c.name).leftJustified(28)),
+        const double checked = median(g_checked[large.tasks][c.name]);
+        std::printf("%s %s %s %s %s %s%s\n", qPrintable(QString::fromStdString(c.name).leftJustified(28)),
                     cell(QString::asprintf("%.1f ms", big), 16).constData(),
                     cell(c.goalMs > 0 ? QString::number(c.goalMs) + QStringLiteral(" ms") : QStringLiteral("-"), 8)
                         .constData(),
                     cell(QString::asprintf("%.1f ms", little), 16).constData(),
                     cell(little > 0 ? QString::asprintf("%.2f", big / little) : QStringLiteral("-"), 8).constData(),
+                    cell(checked > 0 ? QString::asprintf("%.0f ms", checked) : QStringLiteral("-"), 12).constData(),
                     c.goalMs > 0 && big > c.goalMs ? "  over the goal" : "");
     }
     std::printf("resident memory: %.0f MB with %d listed, %.0f MB with %d listed\n", g_residentMb[large.tasks],
@@ -525,8 +545,8 @@ int main(int argc, char **argv)
     Scale small{smoke ? 2000 : 100000, folder + QStringLiteral("/tarefas-pequeno.fdb")};
     const int iterations = smoke ? 2 : 7;
     try {
+        measure(large, iterations); // first, so that its resident memory is its own
         measure(small, iterations);
-        measure(large, iterations);
     } catch (const AppError &e) {
         fail(e.message());
         return 1;

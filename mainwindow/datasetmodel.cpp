@@ -10,6 +10,9 @@ DataSetModel::DataSetModel(DataSet *data, QObject *parent) : QAbstractTableModel
     connect(data, &DataSet::rowInserted, this, [this] { endInsertRows(); });
     connect(data, &DataSet::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
     connect(data, &DataSet::rowRemoved, this, [this] { endRemoveRows(); });
+    connect(data, &DataSet::rowsAboutToBeAppended, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(data, &DataSet::rowsAppended, this, [this] { endInsertRows(); });
     connect(data, &DataSet::rowChanged, this, [this](int row) {
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });

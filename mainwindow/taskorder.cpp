@@ -54,10 +54,10 @@ QString placeStatement(qint32 value, qint64 id)
                              QByteArray::number(id).constData());
 }
 
-void moveTasks(FbConnection &connection, const QList<qint64> &ids, qint64 targetId)
+Shift moveTasks(FbConnection &connection, const QList<qint64> &ids, qint64 targetId)
 {
     if (ids.isEmpty())
-        return;
+        return {};
     FbTransaction transaction(connection);
 
     // The values as they are stored now, not as the list read them.
@@ -88,6 +88,7 @@ void moveTasks(FbConnection &connection, const QList<qint64> &ids, qint64 target
     for (int i = 0; i < count; ++i)
         run(connection, transaction, placeStatement(base + i, ids.at(i)));
     transaction.commit();
+    return target < first ? Shift{target, first - 1, count} : Shift{qint64(last) + 1, target, -count};
 }
 
 } // namespace taskorder

@@ -29,6 +29,11 @@ QString placeStatement(qint32 value, qint64 id);
 // snapshot transaction: either the whole move takes effect or none of it,
 // and a change by another program to a task in the range is a conflict
 // (AppError) rather than two tasks sharing a place.
-void moveTasks(FbConnection &connection, const QList<qint64> &ids, qint64 targetId);
+// Returns what the shift did: the ORDEM values from `first` to `last` moved by `by`.
+struct Shift
+{
+    qint64 first = 0, last = -1, by = 0;
+};
+Shift moveTasks(FbConnection &connection, const QList<qint64> &ids, qint64 targetId);
 
 } // namespace taskorder

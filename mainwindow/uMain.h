@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 
+class BackgroundReader;
 class DataSet;
 class RecordMissing;
 class NotebookModel;
@@ -70,6 +71,10 @@ public:
     // The focused notebook's ID, 0 for "Todos" or when nothing is focused.
     qint64 focusedNotebookId() const;
 
+    // The task list and the badges checked in the background against what is
+    // stored, and the list complete: what every change shows in the end.
+    void waitForBackgroundChecks();
+
 public slots:
     void FormCreate();
     void btSairClick();
@@ -99,8 +104,9 @@ public slots:
     void tvMainDragDrop(qint64 targetId);
     void btNovoClick();
     void btEditarClick();
-    // After a save in the task editor: counts, list and reading pane anew.
-    void RefreshAfterSave();
+    // After a save in the task editor of the task `saved` (0: unknown):
+    // counts, list and reading pane anew.
+    void RefreshAfterSave(qint64 saved = 0);
 
     // Reading pane.
     void FDQryTarefasDetalhesAfterOpen();
@@ -164,9 +170,21 @@ private:
     void runStateCommand(taskstates::Command command, bool keepFocus);
     // Tells the person that a task was deleted by someone else, then lists the tasks as they are now.
     void tellMissingAndRefresh(const RecordMissing &missing);
-    // RefreshCadernos, with the rebuilt task list focused on that task when
-    // it still holds it (on its first row otherwise).
-    void refreshCadernosFocusing(const QVariant &taskId);
+    // After this window changed the task `changed` (its STATUS and CADERNO_ID
+    // as they were listed, null when it was not): what a refresh of the
+    // notebook pane would show, without reading every task again. The task
+    // is read again, the badges move by what changed, the focus goes to
+    // `focusTask` while listed (the first row otherwise), and the list and
+    // the badges are checked in the background against what is stored.
+    void showOwnChange(qint64 changed, const QVariant &oldStatus, const QVariant &oldNotebook,
+                       const QVariant &focusTask);
+    void focusTaskOrFirst(const QVariant &taskId);
+    // The badges of "Todos" and of `notebook` moved by `delta`.
+    void moveBadges(const QVariant &notebook, int delta);
+    // The notebook list and its badges read again in the background; a
+    // difference from what the pane shows is shown.
+    void verifyNotebooksInBackground();
+    BackgroundReader *backgroundReader();
 
     bool m_shownOnce = false;
     // Set while the notebook list is rebuilt, so its focus change builds the task list once.
@@ -174,6 +192,11 @@ private:
     // The task the next rebuild of the task list puts the focus on, if listed.
     QVariant m_taskToFocus;
     QPointer<TfrmLogin> m_login;
+    BackgroundReader *m_reader = nullptr;
+    // Counts this window's own badge changes: counts read in the background
+    // are shown only when none happened since they were asked.
+    quint64 m_badgeChanges = 0;
+    bool m_badgesAsked = false;
 };
 
 // The one main window, from start-up to the end of the program.

@@ -7,6 +7,15 @@
 #include "storage/dataset.h"
 #include "users/session.h"
 
+namespace {
+
+qint64 savedTask(TfrmTarefas &editor)
+{
+    return editor.FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
+}
+
+} // namespace
+
 void TfrmMain::btEditarClick()
 {
     EditarTarefa();
@@ -18,7 +27,7 @@ void TfrmMain::EditarTarefa()
         return;
     const qint64 id = FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
     TfrmTarefas editor(this);
-    editor.refreshOwner = [this] { RefreshAfterSave(); };
+    editor.refreshOwner = [this, &editor] { RefreshAfterSave(savedTask(editor)); };
     editor.PreencheCadernos();
     try {
         editor.AbreTarefa(id); // a description that cannot be read: the error box, and no window
@@ -34,15 +43,29 @@ void TfrmMain::btNovoClick()
     if (CurrentUserId == 0)
         return;
     TfrmTarefas editor(this);
-    editor.refreshOwner = [this] { RefreshAfterSave(); };
+    editor.refreshOwner = [this, &editor] { RefreshAfterSave(savedTask(editor)); };
     editor.PreencheCadernos();
     editor.NovaTarefa();
     DialogRunner::exec(&editor);
 }
 
-void TfrmMain::RefreshAfterSave()
+void TfrmMain::RefreshAfterSave(qint64 saved)
 {
-    // The task focused before the save is focused again when it is still listed.
+    // The task focused before the save is focused again when it is still
+    // listed; its description is read again for the reading pane.
+    const QVariant focused = FDQryTarefas->value(QStringLiteral("ID"));
+    const int listed = saved > 0 ? [&] {
+        for (int r = 0; r < FDQryTarefas->rowCount(); ++r)
+            if (FDQryTarefas->value(r, 0).toLongLong() == saved)
+                return r;
+        return -1;
+    }() : -1;
+    const QVariant status = listed >= 0 ? FDQryTarefas->value(listed, QStringLiteral("STATUS")) : QVariant();
+    const QVariant notebook = listed >= 0 ? FDQryTarefas->value(listed, QStringLiteral("CADERNO_ID")) : QVariant();
     FDQryTarefasDetalhes->close();
-    refreshCadernosFocusing(FDQryTarefas->value(QStringLiteral("ID")));
+    if (saved > 0)
+        showOwnChange(saved, status, notebook, focused);
+    else
+        RefreshCadernos();
+    ReopenDetalhes();
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/errorreportingapplication.h"
 #include "platform/ui/messagebox.h"
 #include "storage/apperror.h"
+#include "storage/backgroundreader.h"
 #include "storage/dataset.h"
 #include "storage/fbquery.h"
 #include "storage/ufDataModule.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QScopedValueRollback>
 
 void TfrmMain::OpenCadernos()
@@ -37,26 +39,143 @@ void TfrmMain::RefreshCadernos()
     gdCadernosDBTableView1FocusedRecordChanged();
 }
 
-void TfrmMain::fillNotebookCounts()
+namespace {
+
+// Every badge from one pass over the user's tasks: "Todos" counts them all,
+// each notebook its own. (CADERNO_ID + 0 keeps the engine from walking the
+// index in order, which reads the rows far more slowly.)
+const QString kBadgeCounts = QStringLiteral("SELECT CADERNO_ID + 0, COUNT(*) FROM TAREFAS "
+                                            "WHERE USUARIO_ID = :USUARIO_ID AND STATUS NOT IN (3, 4) GROUP BY 1");
+
+void showBadgeCounts(DataSet &notebooks, const QList<Row> &counts)
 {
-    // Every badge from one pass over the user's tasks: "Todos" counts them
-    // all, each notebook its own. (CADERNO_ID + 0 keeps the engine from
-    // walking the index in order, which reads the rows far more slowly.)
-    FbQuery counts(DM->FDConn);
-    counts.setSql(QStringLiteral("SELECT CADERNO_ID + 0, COUNT(*) FROM TAREFAS WHERE USUARIO_ID = :USUARIO_ID "
-                                 "AND STATUS NOT IN (3, 4) GROUP BY 1"));
-    counts.setParam(QStringLiteral("USUARIO_ID"), CurrentUserId);
-    counts.open();
     QHash<qint64, qint64> byNotebook;
     qint64 total = 0;
-    for (const Row &row : counts.rows()) {
+    for (const Row &row : counts) {
         byNotebook.insert(row.at(0).toLongLong(), row.at(1).toLongLong());
         total += row.at(1).toLongLong();
     }
-    for (int r = 0; r < FDQryCadernos->rowCount(); ++r) {
-        const qint64 id = FDQryCadernos->value(r, QStringLiteral("ID")).toLongLong();
-        FDQryCadernos->setReadValue(r, QStringLiteral("QTD"), id == 0 ? total : byNotebook.value(id));
+    for (int r = 0; r < notebooks.rowCount(); ++r) {
+        const qint64 id = notebooks.value(r, QStringLiteral("ID")).toLongLong();
+        notebooks.setReadValue(r, QStringLiteral("QTD"), id == 0 ? total : byNotebook.value(id));
     }
+}
+
+// A task counts in the badges while it is neither completed nor archived.
+bool counted(const QVariant &status)
+{
+    return !status.isNull() && status.toInt() != 3 && status.toInt() != 4;
+}
+
+} // namespace
+
+void TfrmMain::fillNotebookCounts()
+{
+    FbQuery counts(DM->FDConn);
+    counts.setSql(kBadgeCounts);
+    counts.setParam(QStringLiteral("USUARIO_ID"), CurrentUserId);
+    counts.open();
+    ++m_badgeChanges;
+    showBadgeCounts(*FDQryCadernos, counts.rows());
+}
+
+BackgroundReader *TfrmMain::backgroundReader()
+{
+    if (!m_reader)
+        m_reader = new BackgroundReader(DM->FDConn.settings(), this);
+    return m_reader;
+}
+
+void TfrmMain::moveBadges(const QVariant &notebook, int delta)
+{
+    ++m_badgeChanges;
+    for (int r = 0; r < FDQryCadernos->rowCount(); ++r) {
+        const QVariant id = FDQryCadernos->value(r, QStringLiteral("ID"));
+        if (id.toLongLong() == 0 || (!notebook.isNull() && id.toLongLong() == notebook.toLongLong()))
+            FDQryCadernos->setReadValue(
+                r, QStringLiteral("QTD"),
+                std::max<qint64>(0, FDQryCadernos->value(r, QStringLiteral("QTD")).toLongLong() + delta));
+    }
+}
+
+void TfrmMain::verifyNotebooksInBackground()
+{
+    if (!FDQryCadernos->isOpen() || m_badgesAsked)
+        return;
+    m_badgesAsked = true;
+    const quint64 asked = m_badgeChanges;
+    const QVariantMap params{{QStringLiteral("USUARIO_ID"), CurrentUserId}};
+    QPointer<TfrmMain> self(this);
+    // The notebooks themselves (another program may have added, renamed or
+    // removed one), then their counts.
+    backgroundReader()->read(FDQryCadernos->selectSqlText(), params, [self](const QList<Row> &rows, const QString &error) {
+        if (!self || !error.isEmpty() || self->FDQryCadernos->state() != DataSet::State::Browse)
+            return;
+        const DataSet &shown = *self->FDQryCadernos;
+        bool same = rows.size() == shown.rowCount();
+        for (int r = 0; same && r < rows.size(); ++r) {
+            for (const char *field : {"ID", "NAME", "IMAGEINDEX"})
+                same = same && rows.at(r).at(shown.fieldIndex(QString::fromLatin1(field)))
+                                   == shown.value(r, QString::fromLatin1(field));
+        }
+        if (!same)
+            self->RefreshCadernos(); // as the pane's own refresh shows them
+    });
+    backgroundReader()->read(kBadgeCounts, params, [self, asked](const QList<Row> &rows, const QString &error) {
+        if (!self)
+            return;
+        self->m_badgesAsked = false;
+        if (asked != self->m_badgeChanges) {
+            self->verifyNotebooksInBackground(); // counted before this window's last change: count again
+            return;
+        }
+        if (error.isEmpty())
+            showBadgeCounts(*self->FDQryCadernos, rows);
+    });
+}
+
+void TfrmMain::focusTaskOrFirst(const QVariant &taskId)
+{
+    int row = -1;
+    if (taskId.isValid()) {
+        for (int r = 0; r < FDQryTarefas->rowCount() && row < 0; ++r)
+            if (FDQryTarefas->value(r, 0).toLongLong() == taskId.toLongLong())
+                row = r;
+    }
+    if (row < 0 && !FDQryTarefas->isEmpty())
+        row = 0;
+    FDQryTarefas->setCurrentRow(row);
+}
+
+void TfrmMain::showOwnChange(qint64 changed, const QVariant &oldStatus, const QVariant &oldNotebook,
+                             const QVariant &focusTask)
+{
+    FbQuery stored(DM->FDConn);
+    stored.setSql(QStringLiteral("SELECT STATUS, CADERNO_ID, USUARIO_ID FROM TAREFAS WHERE ID = :ID"));
+    stored.setParam(QStringLiteral("ID"), changed);
+    stored.open();
+    if (counted(oldStatus))
+        moveBadges(oldNotebook, -1);
+    if (!stored.isEmpty() && counted(stored.rows().first().at(0))
+        && stored.rows().first().at(2).toLongLong() == CurrentUserId)
+        moveBadges(stored.rows().first().at(1), +1);
+    if (FDQryTarefas->isPaged())
+        FDQryTarefas->rereadRow(changed);
+    else
+        FDQryTarefas->openAt(QStringLiteral("ID"), focusTask);
+    focusTaskOrFirst(focusTask);
+    showItemCount();
+    FDQryTarefas->verifyInBackground();
+    verifyNotebooksInBackground();
+}
+
+void TfrmMain::waitForBackgroundChecks()
+{
+    if (m_reader)
+        m_reader->waitUntilAnswered();
+    // An answer may have asked again (a change came meanwhile).
+    while (m_reader && m_reader->pending() > 0)
+        m_reader->waitUntilAnswered();
 }
 
 void TfrmMain::gdCadernosDBTableView1FocusedRecordChanged()

@@ -36,8 +36,9 @@ void TfrmMain::tvMainDragDrop(qint64 targetId)
     if (dragged.isEmpty() || dragged.contains(targetId))
         return;
     const BusyCursor busy;
+    taskorder::Shift shift;
     try {
-        taskorder::moveTasks(DM->FDConn, dragged, targetId);
+        shift = taskorder::moveTasks(DM->FDConn, dragged, targetId);
     } catch (const AppError &) {
         // Nothing of the move took effect. The list shows the order as it is
         // stored now (another program may have changed it), then the message.
@@ -48,5 +49,12 @@ void TfrmMain::tvMainDragDrop(qint64 targetId)
         }
         throw;
     }
-    reopenTaskList();
+    // As the reopened list would show it: the rows between moved by the
+    // shift, the dragged ones at their new places, the focus on the first row.
+    FDQryTarefas->shiftOrders(shift.first, shift.last, shift.by, QStringLiteral("ORDEM"));
+    for (qint64 id : dragged)
+        FDQryTarefas->rereadRow(id);
+    focusTaskOrFirst(QVariant());
+    showItemCount();
+    FDQryTarefas->verifyInBackground();
 }

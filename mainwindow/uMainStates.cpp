@@ -16,11 +16,6 @@ bool TfrmMain::hasFocusedTask() const
     return FDQryTarefas->isOpen() && FDQryTarefas->currentRow() >= 0;
 }
 
-void TfrmMain::refreshCadernosFocusing(const QVariant &taskId)
-{
-    const QScopedValueRollback focus(m_taskToFocus, taskId);
-    RefreshCadernos();
-}
 
 void TfrmMain::tellMissingAndRefresh(const RecordMissing &missing)
 {
@@ -34,7 +29,9 @@ void TfrmMain::runStateCommand(taskstates::Command command, bool keepFocus)
     if (!hasFocusedTask())
         return;
     const QVariant task = FDQryTarefas->value(QStringLiteral("ID"));
-    const bool listedAsCompleted = FDQryTarefas->value(QStringLiteral("STATUS")).toInt() == 3;
+    const QVariant status = FDQryTarefas->value(QStringLiteral("STATUS"));
+    const QVariant notebook = FDQryTarefas->value(QStringLiteral("CADERNO_ID"));
+    const bool listedAsCompleted = status.toInt() == 3;
     const BusyCursor busy;
     try {
         if (taskstates::apply(DM->FDConn, task.toLongLong(), command) == taskstates::Outcome::AlreadyCompleted
@@ -44,9 +41,9 @@ void TfrmMain::runStateCommand(taskstates::Command command, bool keepFocus)
         tellMissingAndRefresh(missing);
         return;
     }
-    // The pane's refresh rebuilds the list with the filters in force: a task
+    // As the pane's refresh would show it with the filters in force: a task
     // that stays listed keeps the focus when asked.
-    refreshCadernosFocusing(keepFocus ? task : QVariant());
+    showOwnChange(task.toLongLong(), status, notebook, keepFocus ? task : QVariant());
 }
 
 void TfrmMain::btIniciarClick()
@@ -77,6 +74,9 @@ void TfrmMain::btExcluirClick()
         != MessageBox::Yes)
         return;
     const BusyCursor busy;
+    const qint64 task = FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
+    const QVariant status = FDQryTarefas->value(QStringLiteral("STATUS"));
+    const QVariant notebook = FDQryTarefas->value(QStringLiteral("CADERNO_ID"));
     FDQryTarefas->deleteCurrent(); // a task another program deleted first is gone all the same
-    RefreshCadernos();
+    showOwnChange(task, status, notebook, QVariant());
 }

@@ -74,13 +74,26 @@ void TfrmMain::setupDataSets()
     FDQryTarefas = new DataSet(DM->FDConn, this);
     FDQryTarefas->setObjectName(QStringLiteral("FDQryTarefas"));
     FDQryTarefas->setTable(QStringLiteral("TAREFAS"));
-    FDQryTarefas->setPaged(QStringLiteral("A.ID, A.RDB$RECORD_VERSION"), kTaskPage, kTaskFields);
+    FDQryTarefas->setPaged(QStringLiteral("A.ID, A.RDB$RECORD_VERSION, A.ORDEM"), kTaskPage, kTaskFields);
+    connect(FDQryTarefas, &DataSet::keysTaken, this, &TfrmMain::showItemCount);
     taskModel = new TaskModel(FDQryTarefas, this);
 
     FDQryTarefasDetalhes = new DataSet(DM->FDConn, this);
     FDQryTarefasDetalhes->setObjectName(QStringLiteral("FDQryTarefasDetalhes"));
     FDQryTarefasDetalhes->selectSql() = QStringList{QStringLiteral("SELECT ID, DESCRICAO FROM TAREFAS"),
                                                     QStringLiteral("WHERE ID = :ID")};
+    // A list read again keeps its current row without telling it anew: the
+    // grid, reset with it, is put back on it.
+    connect(FDQryTarefas, &DataSet::wasReset, this, [this] {
+        const int row = FDQryTarefas->currentRow();
+        if (row >= 0 && tvMain->currentIndex().row() != row)
+            tvMain->setCurrentIndex(taskModel->index(row, TaskModel::dbcSubject));
+    });
+    connect(FDQryTarefas, &DataSet::rowRemoved, this, [this] {
+        const int row = FDQryTarefas->currentRow();
+        if (row >= 0 && tvMain->currentIndex().row() != row)
+            tvMain->setCurrentIndex(taskModel->index(row, TaskModel::dbcSubject));
+    });
     connect(FDQryTarefas, &DataSet::currentRowChanged, this, [this](int row) {
         const QModelIndex index = taskModel->index(row, TaskModel::dbcSubject);
         if (tvMain->currentIndex().row() != row)
@@ -126,6 +139,8 @@ QString TfrmMain::searchCondition() const
 void TfrmMain::FillListViewGroups(int userId, int notebookId)
 {
     FDQryTarefas->close();
+    // Long lists come a page first, the rest of their keys read in the background.
+    FDQryTarefas->setBackgroundReader(backgroundReader());
     const QString search = searchCondition();
     FDQryTarefas->setSelectSql((notebookId > 0 ? kBaseNotebook : kBaseAll) + stateCondition() + search +
                                QStringLiteral(" ORDER BY A.ORDEM"));
@@ -142,7 +157,9 @@ void TfrmMain::FillListViewGroups(int userId, int notebookId)
 
 void TfrmMain::showItemCount()
 {
-    lblItens->setText(QStringLiteral("Itens: ") + QString::number(FDQryTarefas->rowCount()));
+    // "+" while the rest of a long list is still being read.
+    lblItens->setText(QStringLiteral("Itens: ") + QString::number(FDQryTarefas->rowCount()) +
+                      (FDQryTarefas->isComplete() ? QString() : QStringLiteral("+")));
 }
 
 void TfrmMain::edtPesquisaPropertiesButtonClick()

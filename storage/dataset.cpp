@@ -1,6 +1,11 @@
 #include "storage/dataset.h"
 
 #include "storage/apperror.h"
+#include "storage/backgroundreader.h"
+
+#include <QPointer>
+
+#include <algorithm>
 
 DataSet::DataSet(FbConnection &connection, QObject *parent)
     : QObject(parent), m_connection(connection), m_select(connection)
@@ -34,14 +39,13 @@ void DataSet::openAt(const QString &field, const QVariant &value)
     m_state = State::Inactive;
     m_rows.clear();
     m_current = -1;
+    localChange();
     FbQuery keys(m_select);
-    if (isPaged()) {
-        const QString text = m_select.sqlText();
-        const qsizetype from = text.indexOf(QStringLiteral(" FROM "));
-        if (!text.startsWith(QStringLiteral("SELECT ")) || from < 0)
-            throw AppError(QStringLiteral("A lista lida por partes precisa de um SELECT ... FROM."));
-        keys.setSql(QStringLiteral("SELECT ") + m_keyColumns + text.mid(from));
-    }
+    if (isPaged() && m_reader)
+        keys.setSql(listStatement(QStringLiteral("FIRST %1 ").arg(m_firstRows) + m_keyColumns + QStringLiteral(", ") +
+                                  rowColumns()));
+    else if (isPaged())
+        keys.setSql(listStatement(m_keyColumns));
     FbQuery &select = isPaged() ? keys : m_select;
     try {
         select.open();
@@ -50,17 +54,28 @@ void DataSet::openAt(const QString &field, const QVariant &value)
         emit currentRowChanged(m_current);
         throw;
     }
-    if (isPaged()) {
+    if (isPaged() && m_reader) {
+        m_fields = m_pagedFields;
+        m_keys.clear();
+        m_versions.clear();
+        m_orders.clear();
+        m_rows.clear();
+        const QList<Row> read = keys.takeRows();
+        placeReadRows(read, 0);
+        m_complete = read.size() < m_firstRows;
+    } else if (isPaged()) {
         // Rows read at an earlier open are shown again when unchanged since.
         QHash<qint64, CachedRow> kept;
         const QList<Row> listed = keys.takeRows();
         m_fields = m_pagedFields;
         m_keys.resize(listed.size());
         m_versions.resize(listed.size());
+        m_orders.resize(listed.size());
         m_rows = QList<Row>(listed.size());
         for (qsizetype i = 0; i < listed.size(); ++i) {
             m_keys[i] = listed.at(i).at(0).toLongLong();
             m_versions[i] = listed.at(i).value(1).toLongLong();
+            m_orders[i] = listed.at(i).value(2).toLongLong();
             const auto cached = m_cache.constFind(m_keys[i]);
             if (cached != m_cache.constEnd() && cached->version == m_versions[i]) {
                 m_rows[i] = cached->row;
@@ -78,10 +93,13 @@ void DataSet::openAt(const QString &field, const QVariant &value)
     m_current = found >= 0 ? found : (m_rows.isEmpty() ? -1 : 0);
     emit wasReset();
     emit currentRowChanged(m_current);
+    if (!m_complete)
+        askKeys();
 }
 
 void DataSet::close()
 {
+    localChange();
     if (m_state == State::Inactive)
         return;
     emit aboutToReset();
@@ -142,6 +160,215 @@ void DataSet::readPageAround(int row) const
         }
         m_rows[r] = whole;
         m_cache.insert(m_keys.at(r), CachedRow{m_versions.at(r), whole});
+    }
+}
+
+void DataSet::setBackgroundReader(BackgroundReader *reader, int firstRows)
+{
+    m_reader = reader;
+    m_firstRows = firstRows;
+}
+
+QString DataSet::listStatement(const QString &columns, const QString &condition) const
+{
+    QString text = m_select.sqlText();
+    const qsizetype from = text.indexOf(QStringLiteral(" FROM "));
+    if (!text.startsWith(QStringLiteral("SELECT ")) || from < 0)
+        throw AppError(QStringLiteral("A lista lida por partes precisa de um SELECT ... FROM."));
+    text = QStringLiteral("SELECT ") + columns + text.mid(from);
+    if (!condition.isEmpty()) {
+        const qsizetype order = text.lastIndexOf(QStringLiteral(" ORDER BY "));
+        const QString extra = QStringLiteral(" AND ") + condition;
+        if (order < 0)
+            text += extra;
+        else
+            text.insert(order, extra);
+    }
+    return text;
+}
+
+QString DataSet::rowColumns() const
+{
+    const qsizetype from = m_rowsSql.indexOf(QStringLiteral(" FROM "));
+    return m_rowsSql.mid(7, from - 7); // after "SELECT "
+}
+
+void DataSet::placeReadRows(const QList<Row> &read, int at)
+{
+    for (const Row &r : read) {
+        const qint64 key = r.at(0).toLongLong();
+        const Row whole = r.mid(3);
+        m_keys.insert(at, key);
+        m_versions.insert(at, r.at(1).toLongLong());
+        m_orders.insert(at, r.at(2).toLongLong());
+        m_rows.insert(at, whole);
+        m_cache.insert(key, CachedRow{r.at(1).toLongLong(), whole});
+        ++at;
+    }
+}
+
+int DataSet::placeForOrder(qint64 order) const
+{
+    return int(std::lower_bound(m_orders.begin(), m_orders.end(), order) - m_orders.begin());
+}
+
+void DataSet::verifyInBackground()
+{
+    askKeys();
+}
+
+void DataSet::askKeys()
+{
+    if (!m_reader || !isPaged() || m_state == State::Inactive)
+        return;
+    if (m_keysAsked != 0) {
+        m_keysWanted = true; // asked again once the answer on the way comes
+        return;
+    }
+    m_keysAsked = m_generation;
+    m_keysWanted = false;
+    QPointer<DataSet> self(this);
+    m_reader->read(listStatement(m_keyColumns), m_select.params(), [self](const QList<Row> &rows, const QString &error) {
+        if (!self)
+            return;
+        const bool current = self->m_keysAsked == self->m_generation && !self->m_keysWanted;
+        self->m_keysAsked = 0;
+        if (!current || self->m_state != State::Browse) {
+            self->askKeys(); // the list changed meanwhile: these keys may be older than what it shows
+            return;
+        }
+        if (error.isEmpty())
+            self->takeKeys(rows);
+        // On failure the list stays as shown; the next open reports the cause.
+    });
+}
+
+void DataSet::takeKeys(const QList<Row> &listed)
+{
+    QList<qint64> keys(listed.size()), versions(listed.size()), orders(listed.size());
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        keys[i] = listed.at(i).at(0).toLongLong();
+        versions[i] = listed.at(i).at(1).toLongLong();
+        orders[i] = listed.at(i).at(2).toLongLong();
+    }
+    const qsizetype held = m_keys.size();
+    const bool samePrefix = held <= keys.size() && std::equal(m_keys.begin(), m_keys.end(), keys.begin())
+                            && std::equal(m_versions.begin(), m_versions.end(), versions.begin());
+
+    if (held == keys.size() && std::equal(m_keys.begin(), m_keys.end(), keys.begin())) {
+        // The same rows in the same order: those stored anew are read again when next shown.
+        bool currentChanged = false;
+        for (qsizetype i = 0; i < held; ++i) {
+            m_orders[i] = orders.at(i);
+            if (m_versions.at(i) == versions.at(i))
+                continue;
+            m_versions[i] = versions.at(i);
+            m_cache.remove(m_keys.at(i));
+            m_rows[i] = Row();
+            currentChanged = currentChanged || i == m_current;
+            emit rowChanged(int(i));
+        }
+        m_complete = true;
+        if (currentChanged)
+            emit currentRowChanged(m_current);
+        emit keysTaken();
+        return;
+    }
+    auto rowFor = [this](qint64 key, qint64 version) {
+        const auto cached = m_cache.constFind(key);
+        return cached != m_cache.constEnd() && cached->version == version ? cached->row : Row();
+    };
+    if (samePrefix && !m_complete) {
+        emit rowsAboutToBeAppended(int(held), int(keys.size()) - 1);
+        for (qsizetype i = held; i < keys.size(); ++i)
+            m_rows.append(rowFor(keys.at(i), versions.at(i)));
+        m_keys = std::move(keys);
+        m_versions = std::move(versions);
+        m_orders = std::move(orders);
+        m_complete = true;
+        emit rowsAppended();
+        emit keysTaken();
+        return;
+    }
+    // Another program changed the list: shown as it is now, on the same key.
+    const qint64 currentKey = m_current >= 0 ? m_keys.at(m_current) : 0;
+    const qint64 currentVersion = m_current >= 0 ? m_versions.at(m_current) : 0;
+    emit aboutToReset();
+    m_rows = QList<Row>(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        m_rows[i] = rowFor(keys.at(i), versions.at(i));
+    m_keys = std::move(keys);
+    m_versions = std::move(versions);
+    m_orders = std::move(orders);
+    m_complete = true;
+    const qsizetype at = currentKey ? m_keys.indexOf(currentKey) : -1;
+    const bool sameCurrent = at >= 0 && m_versions.at(at) == currentVersion;
+    m_current = at >= 0 ? int(at) : (m_keys.isEmpty() ? -1 : 0);
+    emit wasReset();
+    if (!sameCurrent)
+        emit currentRowChanged(m_current);
+    emit keysTaken();
+}
+
+int DataSet::rereadRow(qint64 key)
+{
+    FbQuery q(m_select);
+    const QString keyColumn = m_keyColumns.section(QLatin1Char(','), 0, 0).trimmed();
+    q.setSql(listStatement(m_keyColumns + QStringLiteral(", ") + rowColumns(),
+                           keyColumn + QStringLiteral(" = ") + QString::number(key)));
+    q.open();
+    localChange();
+    int at = int(m_keys.indexOf(key));
+    const bool wasCurrent = at >= 0 && at == m_current;
+    if (!q.isEmpty() && at >= 0 && m_orders.at(at) == q.rows().first().at(2).toLongLong()) {
+        const Row &r = q.rows().first();
+        m_rows[at] = r.mid(3);
+        m_versions[at] = r.at(1).toLongLong();
+        m_cache.insert(key, CachedRow{m_versions.at(at), m_rows.at(at)});
+        emit rowChanged(at);
+        return at;
+    }
+    if (at >= 0) {
+        emit rowAboutToBeRemoved(at);
+        forget(at);
+        removeRowAt(at);
+        emit rowRemoved(at);
+        if (m_current > at || m_current >= m_rows.size())
+            --m_current;
+    }
+    if (q.isEmpty()) {
+        if (wasCurrent)
+            emit currentRowChanged(m_current);
+        return -1;
+    }
+    const qint64 order = q.rows().first().at(2).toLongLong();
+    if (!m_complete && (m_orders.isEmpty() || order > m_orders.last()))
+        return -1; // beyond the rows read so far: it comes with the rest of the keys
+    at = placeForOrder(order);
+    emit rowAboutToBeInserted(at);
+    placeReadRows(q.rows(), at);
+    emit rowInserted(at);
+    if (wasCurrent) {
+        m_current = at;
+        emit currentRowChanged(m_current);
+    } else if (m_current >= at) {
+        ++m_current;
+    }
+    return at;
+}
+
+void DataSet::shiftOrders(qint64 first, qint64 last, qint64 by, const QString &orderField)
+{
+    localChange();
+    const int f = fieldIndex(orderField);
+    for (qsizetype i = 0; i < m_orders.size(); ++i) {
+        if (m_orders.at(i) < first || m_orders.at(i) > last)
+            continue;
+        m_orders[i] += by;
+        if (f >= 0 && !m_rows.at(i).isEmpty()) {
+            m_rows[i][f] = m_orders.at(i);
+            emit rowChanged(int(i));
+        }
     }
 }
 
@@ -227,6 +454,7 @@ void DataSet::append()
     if (isPaged()) {
         m_keys.append(0);
         m_versions.append(0);
+        m_orders.append(0);
     }
     m_current = int(m_rows.size()) - 1;
     m_state = State::Insert;
@@ -299,6 +527,7 @@ void DataSet::postKeepingChanges()
 
 void DataSet::write(bool undoOnFailure)
 {
+    localChange();
     if (m_state != State::Edit && m_state != State::Insert)
         return;
     loaded(m_current);
@@ -351,6 +580,7 @@ void DataSet::cancel()
 
 void DataSet::deleteCurrent()
 {
+    localChange();
     if (m_state == State::Insert || m_state == State::Edit)
         cancel();
     if (m_current < 0)
@@ -380,5 +610,6 @@ void DataSet::removeRowAt(int row)
     if (isPaged()) {
         m_keys.removeAt(row);
         m_versions.removeAt(row);
+        m_orders.removeAt(row);
     }
 }

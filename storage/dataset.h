@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 
+class BackgroundReader;
 class FbConnection;
 
 // The rows a window shows and edits: the result of one SELECT, a current row,
@@ -40,6 +41,28 @@ public:
     // long as its version there is the same.
     void setPaged(const QString &keyColumns, const QString &rowsSql, const QStringList &fields);
     bool isPaged() const { return !m_rowsSql.isEmpty(); }
+
+    // With a reader, a paged list opens with its first `firstRows` rows read
+    // at once and the rest of its keys read in the background: until they
+    // come (keysTaken), it holds the first rows alone (isComplete() false).
+    // keyColumns must then give the key, the version and the order value.
+    void setBackgroundReader(BackgroundReader *reader, int firstRows = 200);
+    bool isComplete() const { return m_complete; }
+    // Reads the keys again in the background and, if they differ from those
+    // held (another program changed the list), takes them, the current row
+    // kept on its key while it is listed (the first row otherwise); a row
+    // whose version changed is read again, and when it is the current row,
+    // currentRowChanged says so.
+    void verifyInBackground();
+    bool isVerifying() const { return m_keysAsked != 0; }
+    // The row of this key read again as the list's statement would read it:
+    // changed where it is, moved or added at its place in the order, or
+    // removed when the list's conditions no longer hold it. The current row
+    // stays on its key while listed. Returns the row's place, -1 when not listed.
+    int rereadRow(qint64 key);
+    // What a renumbering of the manual order did to the rows held: every
+    // order value from first to last moved by `by` (the rows keep their places).
+    void shiftOrders(qint64 first, qint64 last, qint64 by, const QString &orderField);
     // How many rows were read whole (paged lists), for measurements and tests.
     qint64 rowsRead() const { return m_rowsRead; }
 
@@ -89,6 +112,11 @@ signals:
     void rowInserted(int row);
     void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended();
+    // The keys read in the background were taken: the list is complete, and
+    // what another program changed in it is shown.
+    void keysTaken();
 
 private:
     // The row, read first when it is a page's row not read yet.
@@ -101,6 +129,17 @@ private:
         Row row;
     };
     void forget(int row);
+    // The statement of the list with its column list replaced by `columns`,
+    // and `condition` added to its conditions.
+    QString listStatement(const QString &columns, const QString &condition = QString()) const;
+    QString rowColumns() const;
+    // Puts the rows of a statement that gives key, version, order and the
+    // row's fields into the list from `at` on.
+    void placeReadRows(const QList<Row> &read, int at);
+    void askKeys();
+    void takeKeys(const QList<Row> &listed);
+    int placeForOrder(qint64 order) const;
+    void localChange() { ++m_generation; }
     void removeRowAt(int row);
     void requireField(int index, const QString &name) const;
     // The first row whose field (by index) equals value, -1 when none does.
@@ -118,7 +157,15 @@ private:
     // For a paged list, a row not read yet is an empty Row; m_keys and
     // m_versions hold every row's key and version.
     mutable QList<Row> m_rows;
-    QList<qint64> m_keys, m_versions;
+    QList<qint64> m_keys, m_versions, m_orders;
+    BackgroundReader *m_reader = nullptr;
+    int m_firstRows = 200;
+    bool m_complete = true;
+    // Every open and every change this list made itself counts one: keys read
+    // in the background are taken only when nothing changed since they were asked.
+    quint64 m_generation = 0;
+    quint64 m_keysAsked = 0; // the generation of the keys being read, 0 when none
+    bool m_keysWanted = false; // asked again while they were being read
     QString m_keyColumns, m_rowsSql;
     QStringList m_pagedFields;
     mutable QHash<qint64, CachedRow> m_cache;

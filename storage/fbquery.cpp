@@ -239,3 +239,11 @@ void FbQuery::runOnce(bool fetchAll)
     m_current = 0;
     m_open = true;
 }
+
+QVariantMap FbQuery::params() const
+{
+    QVariantMap all;
+    for (auto it = m_params.begin(); it != m_params.end(); ++it)
+        all.insert(it.key(), it.value());
+    return all;
+}

@@ -34,6 +34,7 @@ public:
     void setParam(const QString &name, const QVariant &value);
     QVariant param(const QString &name) const { return m_params.value(name.toUpper()); }
     void clearParams() { m_params.clear(); }
+    QVariantMap params() const;
 
     // Runs the statements in `transaction` (until set back to nullptr) instead
     // of each in its own: nothing is committed or retried here then.

@@ -176,6 +176,9 @@ void TestStateCommands::focusAfterTheCommand()
     f.window.FDQryTarefas->setCurrentRow(1);
 
     commandNamed(f.window, command)->trigger();
+    // The tasks were added behind the window's back, as by another program:
+    // the badges show them once checked against what is stored.
+    f.window.waitForBackgroundChecks();
     QCOMPARE(f.listedSubjects(), listed);
     QCOMPARE(focusedSubject(f.window), focused);
     // The grid highlights what the next command acts on.
