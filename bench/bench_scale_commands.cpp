@@ -249,6 +249,7 @@ private:
                const std::function<void()> &before = {}, const std::function<void()> &after = {})
     {
         for (int i = 0; i < m_iterations; ++i) {
+            w.waitForBackgroundChecks(); // the list whole again after what came before
             if (before)
                 before();
             paint();
@@ -298,6 +299,7 @@ private:
         timed("alternar \"Concluídas\"", [this] { w.btConcluido->trigger(); });
         if (!w.btConcluido->isChecked())
             w.btConcluido->trigger();
+        w.waitForBackgroundChecks();
         paint();
         if (w.FDQryTarefas->rowCount() != m_listed)
             fail(QStringLiteral("the toggle left %1 tasks listed").arg(w.FDQryTarefas->rowCount()));

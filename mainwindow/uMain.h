@@ -189,8 +189,6 @@ private:
     bool m_shownOnce = false;
     // Set while the notebook list is rebuilt, so its focus change builds the task list once.
     bool m_silentFocus = false;
-    // The task the next rebuild of the task list puts the focus on, if listed.
-    QVariant m_taskToFocus;
     QPointer<TfrmLogin> m_login;
     BackgroundReader *m_reader = nullptr;
     // Counts this window's own badge changes: counts read in the background

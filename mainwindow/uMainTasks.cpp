@@ -152,7 +152,7 @@ void TfrmMain::FillListViewGroups(int userId, int notebookId)
     // Subjects are stored in Windows-1252: a search for a character outside it
     // matches nothing, so the list is empty without asking the database.
     if (win1252::canEncode(search))
-        FDQryTarefas->openAt(QStringLiteral("ID"), std::exchange(m_taskToFocus, QVariant()));
+        FDQryTarefas->open();
 }
 
 void TfrmMain::showItemCount()

@@ -11,7 +11,13 @@
 class BackgroundReader::Worker : public QObject
 {
 public:
-    explicit Worker(const FbConnection::Settings &settings) { m_connection.settings() = settings; }
+    explicit Worker(const FbConnection::Settings &settings)
+    {
+        m_connection.settings() = settings;
+        // It reads each list's keys once in a while, straight through: a
+        // small cache of its own does as well and keeps the program small.
+        m_connection.settings().cachePages = 256;
+    }
 
     QList<Row> run(const QString &sql, const QVariantMap &params, QString &error)
     {

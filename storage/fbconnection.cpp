@@ -46,6 +46,8 @@ void FbConnection::attach(bool create, int pageSize, const QString &defaultChara
             if (m_settings.wireCompression)
                 dpb->insertString(&status, isc_dpb_config, "WireCompression = true");
         }
+        if (m_settings.cachePages > 0 && !onServer)
+            dpb->insertInt(&status, isc_dpb_num_buffers, m_settings.cachePages);
         if (create) {
             dpb->insertInt(&status, isc_dpb_page_size, pageSize);
             dpb->insertInt(&status, isc_dpb_sql_dialect, SQL_DIALECT_V6);

@@ -29,6 +29,10 @@ public:
         QString password;
         QString characterSet = QStringLiteral("WIN1252");
         int lockTimeoutSeconds = 10;
+        // Pages the embedded engine keeps in memory for this connection (0:
+        // its configured default); a connection that only reads lists now
+        // and then needs few.
+        int cachePages = 0;
         // Only for a database on a server:
         int connectTimeoutSeconds = 10;
         bool wireCompression = false;

@@ -30,7 +30,13 @@ ZoomTextView::ZoomTextView(QWidget *parent)
     m_document->setUndoRedoEnabled(false);
 
     QAbstractTextDocumentLayout *layout = m_document->documentLayout();
-    connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, &ZoomTextView::updateScrollBars);
+    // The size as laid out so far: a long document is laid out a part at a
+    // time, the part in sight first, and asking for its whole size would
+    // lay it all out at once before anything could be painted.
+    connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, [this](const QSizeF &size) {
+        m_laidOut = size;
+        updateScrollBars();
+    });
     connect(layout, &QAbstractTextDocumentLayout::update, viewport(), [this] { viewport()->update(); });
     relayout();
 }
@@ -114,7 +120,7 @@ void ZoomTextView::relayout()
 
 void ZoomTextView::updateScrollBars()
 {
-    const QSizeF size = m_document->documentLayout()->documentSize() * scale();
+    const QSizeF size = m_laidOut * scale();
     const QSize visible = viewport()->size();
     QScrollBar *hbar = horizontalScrollBar();
     QScrollBar *vbar = verticalScrollBar();

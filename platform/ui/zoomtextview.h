@@ -63,6 +63,7 @@ private:
     void updateScrollBars();
 
     QTextDocument *m_document;
+    QSizeF m_laidOut;
     QTextCursor m_selection;
     int m_percent = 100;
     bool m_zoomSet = false;
