@@ -1,11 +1,20 @@
 #include "storage/backgroundreader.h"
 
 #include "storage/apperror.h"
+#include "storage/fbclient.h"
+
+#include <firebird/Interface.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMutex>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QThread>
+
+#include <atomic>
+
+using namespace Firebird;
 
 // Lives on the reader's thread, with the connection it opens there.
 class BackgroundReader::Worker : public QObject
@@ -21,11 +30,15 @@ public:
 
     QList<Row> run(const QString &sql, const QVariantMap &params, QString &error)
     {
+        if (m_stopping)
+            return {};
         try {
             FbQuery q(m_connection);
             q.setSql(sql);
             for (auto it = params.begin(); it != params.end(); ++it)
                 q.setParam(it.key(), it.value());
+            const auto idle = qScopeGuard([this] { setBusyOn(nullptr); });
+            setBusyOn(m_connection.attachment());
             q.open();
             return q.takeRows();
         } catch (const AppError &e) {
@@ -36,10 +49,36 @@ public:
         return {};
     }
 
+    // From any thread: the statement running now, if any, stops with an error
+    // (a server that stopped answering must not keep the program from ending).
+    void cancelRunning()
+    {
+        m_stopping = true;
+        const QMutexLocker lock(&m_busyMutex);
+        if (!m_busyOn)
+            return;
+        CheckStatusWrapper status(fbclient::master()->getStatus());
+        m_busyOn->cancelOperation(&status, fb_cancel_abort);
+        status.dispose();
+    }
+
     void closeConnection() { m_connection.close(); }
 
 private:
+    void setBusyOn(IAttachment *attachment)
+    {
+        const QMutexLocker lock(&m_busyMutex);
+        if (m_busyOn)
+            m_busyOn->release();
+        m_busyOn = attachment;
+        if (m_busyOn)
+            m_busyOn->addRef(); // kept for a cancel, even if the statement drops the connection meanwhile
+    }
+
     FbConnection m_connection;
+    QMutex m_busyMutex;
+    std::atomic<bool> m_stopping{false};
+    IAttachment *m_busyOn = nullptr;
 };
 
 BackgroundReader::BackgroundReader(const FbConnection::Settings &settings, QObject *parent)
@@ -52,7 +91,9 @@ BackgroundReader::BackgroundReader(const FbConnection::Settings &settings, QObje
 
 BackgroundReader::~BackgroundReader()
 {
-    // The connection is closed on its own thread, after what was asked before.
+    // What is still asked is not wanted any more; the connection is closed
+    // on its own thread, after the statement that may be running.
+    m_worker->cancelRunning();
     QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->closeConnection(); }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();

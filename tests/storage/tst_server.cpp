@@ -2,6 +2,7 @@
 // servidor.conf, creating it with orbilane-createdb, and what a person sees
 // when the server is down, refuses the account, or goes away and returns.
 #include "storage/apperror.h"
+#include "storage/backgroundreader.h"
 #include "storage/fbquery.h"
 #include "storage/fbtransaction.h"
 #include "storage/ufDataModule.h"
@@ -10,6 +11,7 @@
 #include "tests/support/testserver.h"
 
 #include <QElapsedTimer>
+#include <memory>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QScopeGuard>
@@ -101,6 +103,7 @@ private slots:
     void serverThatGoesAwayAndReturns();
     void vanishedServerMachineFailsWithinTheTimeout();
     void stalledServerIsAskedAboutWhileTheProgramGoesOn();
+    void backgroundReaderOnAStalledServerLetsTheProgramEnd();
 
 private:
     TestServer m_server;
@@ -357,6 +360,37 @@ void TestServerDatabase::stalledServerIsAskedAboutWhileTheProgramGoesOn()
     insert.execSql();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(scalar(dm.FDConn, QStringLiteral("SELECT COUNT(*) FROM CADERNO")).toInt(), before + 1);
+}
+
+// The background reader's connection hangs on a stopped server like any
+// other: ending the program (destroying the reader) must not wait for it.
+void TestServerDatabase::backgroundReaderOnAStalledServerLetsTheProgramEnd()
+{
+    ProgramOnServer program(m_server, QStringLiteral("LEITOR.FDB"), QStringLiteral("tempo_conexao = 2\n"));
+    TDM dm;
+    createOpenAndStoreOne(program, dm);
+    if (QTest::currentTestFailed())
+        return;
+    const auto resume = qScopeGuard([this] { m_server.resume(); });
+    QElapsedTimer clock;
+    {
+        auto reader = std::make_unique<BackgroundReader>(dm.FDConn.settings());
+        bool first = false;
+        reader->read(QStringLiteral("SELECT COUNT(*) FROM CADERNO"), {},
+                     [&first](const QList<Row> &rows, const QString &) { first = rows.size() == 1; });
+        reader->waitUntilAnswered();
+        QVERIFY(first);
+        m_server.pause();
+        bool answered = false;
+        for (int i = 0; i < 3; ++i)
+            reader->read(QStringLiteral("SELECT COUNT(*) FROM CADERNO"), {},
+                         [&answered](const QList<Row> &, const QString &) { answered = true; });
+        QTest::qWait(300); // the first of them is now waiting on the server
+        clock.start();
+        reader.reset();
+        QVERIFY(!answered);
+    }
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestServerDatabase)
