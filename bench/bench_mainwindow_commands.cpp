@@ -119,6 +119,7 @@ double rebuild()
 {
     Stopwatch t;
     g.window->FillListViewGroups(g.user, 0);
+    g.window->waitForBackgroundChecks(); // the whole list
     paintList();
     return t.ms();
 }
@@ -219,6 +220,7 @@ void BM_WholeDrop(benchmark::State &state)
         QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w.tvMain->viewport(), &drop);
         QCoreApplication::processEvents(); // the move, once the drag is over
+        w.waitForBackgroundChecks();        // and checked against what is stored, as the rebuild reads it
         paintList();
         record(state, "drop", t.ms());
 
@@ -246,6 +248,7 @@ void BM_StateCommand(benchmark::State &state)
             w.btPausarClick();
         else
             w.btIniciarClick();
+        w.waitForBackgroundChecks(); // checked against what is stored, as the rebuild reads it
         paintList();
         record(state, "state command", t.ms());
 
@@ -331,6 +334,7 @@ int runBenchmarks(int argc, char **argv)
             toggle->setChecked(true);
         CurrentUserId = g.user;
         window.OpenCadernos();
+        window.waitForBackgroundChecks(); // the whole list
         paintList();
         g.rows = window.FDQryTarefas->rowCount();
 

@@ -279,6 +279,7 @@ void signIn(int user)
 {
     CurrentUserId = user;
     g.window->OpenCadernos();
+    g.window->waitForBackgroundChecks(); // the whole list, as the baseline reads it
     settleAndPaint({g.window->tvMain->viewport(), g.window->gdCadernos->viewport()});
 }
 
@@ -310,6 +311,7 @@ void BM_Baseline_FbQueryFetch(benchmark::State &state)
     TfrmMain &w = *g.window;
     signIn(g.measuredUser);
     w.FillListViewGroups(g.measuredUser, 0);
+    w.waitForBackgroundChecks(); // the whole list, as the baseline reads it
     const QString sql = w.FDQryTarefas->selectSqlText();
     const QVariant id = w.FDQryTarefas->param(QStringLiteral("ID"));
     FbQuery q(g.db->connection());
@@ -343,6 +345,7 @@ void BM_FullRebuild(benchmark::State &state)
     const auto c2 = QObject::connect(w.FDQryTarefas, &DataSet::currentRowChanged, w.FDQryTarefas,
                                      [&] { detailAt = double(clock.nsecsElapsed()) / 1e6; });
     w.FillListViewGroups(g.measuredUser, 0); // warm-up
+    w.waitForBackgroundChecks(); // the whole list, as the baseline reads it
     settleAndPaint({w.tvMain->viewport(), w.reTarefa->viewport()});
     // The baseline again just before each rebuild, untimed by the framework:
     // pairs measured moments apart make a ratio that the load of a shared
@@ -361,6 +364,8 @@ void BM_FullRebuild(benchmark::State &state)
         }
         clock.start();
         w.FillListViewGroups(g.measuredUser, 0);
+        w.waitForBackgroundChecks(); // the whole list, as the baseline reads it
+    w.waitForBackgroundChecks(); // the whole list, as the baseline reads it
         const double filled = double(clock.nsecsElapsed()) / 1e6;
         settleAndPaint({w.tvMain->viewport(), w.reTarefa->viewport()});
         const double total = double(clock.nsecsElapsed()) / 1e6;
@@ -488,6 +493,7 @@ void BM_GrowthRebuild(benchmark::State &state, std::size_t step)
         timeBareFetch(sql, {{QStringLiteral("ID"), s.user}}, s.rows, name + " bare");
         Stopwatch t;
         w.FillListViewGroups(s.user, 0);
+        w.waitForBackgroundChecks(); // the whole list, as the baseline reads it
         settleAndPaint({w.tvMain->viewport(), w.reTarefa->viewport()});
         record(state, name, t.ms());
     }
@@ -511,10 +517,12 @@ void BM_RefreshCadernos(benchmark::State &state)
     TfrmMain &w = *g.window;
     signIn(g.notebookUser);
     w.RefreshCadernos(); // warm-up
+    w.waitForBackgroundChecks(); // the whole list, as the baseline reads it
     settleAndPaint({w.gdCadernos->viewport(), w.tvMain->viewport()});
     for (auto _ : state) {
         Stopwatch t;
         w.RefreshCadernos();
+        w.waitForBackgroundChecks(); // the whole list, as the baseline reads it
         settleAndPaint({w.gdCadernos->viewport(), w.tvMain->viewport()});
         record(state, "refresh", t.ms());
     }

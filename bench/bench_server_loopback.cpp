@@ -122,6 +122,7 @@ void makeWindow(Target &t)
     w.btConcluido->setChecked(true);
     w.btArquivados->setChecked(false);
     w.OpenCadernos();
+    w.waitForBackgroundChecks(); // the whole list
     paintWindow(w);
 }
 
@@ -132,6 +133,7 @@ void rebuild(Target &t, int expectedRows)
     TfrmMain &w = *t.window;
     Stopwatch clock;
     w.FillListViewGroups(t.user, 0);
+    w.waitForBackgroundChecks(); // the whole list
     paintWindow(w);
     t.samples["rebuild"].push_back(clock.ms());
     if (w.FDQryTarefas->rowCount() != expectedRows)

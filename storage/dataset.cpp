@@ -42,8 +42,9 @@ void DataSet::openAt(const QString &field, const QVariant &value)
     localChange();
     FbQuery keys(m_select);
     if (isPaged() && m_reader)
-        keys.setSql(listStatement(QStringLiteral("FIRST %1 ").arg(m_firstRows) + m_keyColumns + QStringLiteral(", ") +
-                                  rowColumns()));
+        // One more than the first page: a list of exactly that many is then known to be whole.
+        keys.setSql(listStatement(QStringLiteral("FIRST %1 ").arg(m_firstRows + 1) + m_keyColumns +
+                                  QStringLiteral(", ") + rowColumns()));
     else if (isPaged())
         keys.setSql(listStatement(m_keyColumns));
     FbQuery &select = isPaged() ? keys : m_select;
@@ -62,7 +63,7 @@ void DataSet::openAt(const QString &field, const QVariant &value)
         m_rows.clear();
         const QList<Row> read = keys.takeRows();
         placeReadRows(read, 0);
-        m_complete = read.size() < m_firstRows;
+        m_complete = read.size() <= m_firstRows;
     } else if (isPaged()) {
         // Rows read at an earlier open are shown again when unchanged since.
         QHash<qint64, CachedRow> kept;
