@@ -422,16 +422,11 @@ int DataSet::rowWhere(int field, const QVariant &value) const
     return -1;
 }
 
-int DataSet::indexOf(const QString &field, const QVariant &value) const
+bool DataSet::locate(const QString &field, const QVariant &value)
 {
     const int f = fieldIndex(field);
     requireField(f, field);
-    return rowWhere(f, value);
-}
-
-bool DataSet::locate(const QString &field, const QVariant &value)
-{
-    const int row = indexOf(field, value);
+    const int row = rowWhere(f, value);
     if (row >= 0)
         setCurrentRow(row);
     return row >= 0;
