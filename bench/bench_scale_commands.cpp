@@ -280,13 +280,7 @@ private:
         w.waitForBackgroundChecks();
     }
 
-    int rowOf(qint64 id) const
-    {
-        for (int r = 0; r < w.FDQryTarefas->rowCount(); ++r)
-            if (w.FDQryTarefas->value(r, QStringLiteral("ID")).toLongLong() == id)
-                return r;
-        return -1;
-    }
+    int rowOf(qint64 id) const { return w.FDQryTarefas->indexOf(QStringLiteral("ID"), id); }
 
     void focusRow(int row)
     {

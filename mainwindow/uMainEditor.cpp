@@ -54,12 +54,7 @@ void TfrmMain::RefreshAfterSave(qint64 saved)
     // The task focused before the save is focused again when it is still
     // listed; its description is read again for the reading pane.
     const QVariant focused = FDQryTarefas->value(QStringLiteral("ID"));
-    const int listed = saved > 0 ? [&] {
-        for (int r = 0; r < FDQryTarefas->rowCount(); ++r)
-            if (FDQryTarefas->value(r, 0).toLongLong() == saved)
-                return r;
-        return -1;
-    }() : -1;
+    const int listed = saved > 0 ? FDQryTarefas->indexOf(QStringLiteral("ID"), saved) : -1;
     const QVariant status = listed >= 0 ? FDQryTarefas->value(listed, QStringLiteral("STATUS")) : QVariant();
     const QVariant notebook = listed >= 0 ? FDQryTarefas->value(listed, QStringLiteral("CADERNO_ID")) : QVariant();
     FDQryTarefasDetalhes->close();
@@ -67,5 +62,6 @@ void TfrmMain::RefreshAfterSave(qint64 saved)
         showOwnChange(saved, status, notebook, focused);
     else
         RefreshCadernos();
-    ReopenDetalhes();
+    if (!FDQryTarefasDetalhes->isOpen()) // not read again already by a change of the focused task
+        ReopenDetalhes();
 }

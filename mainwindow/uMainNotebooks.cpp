@@ -136,12 +136,7 @@ void TfrmMain::verifyNotebooksInBackground()
 
 void TfrmMain::focusTaskOrFirst(const QVariant &taskId)
 {
-    int row = -1;
-    if (taskId.isValid()) {
-        for (int r = 0; r < FDQryTarefas->rowCount() && row < 0; ++r)
-            if (FDQryTarefas->value(r, 0).toLongLong() == taskId.toLongLong())
-                row = r;
-    }
+    int row = taskId.isValid() ? FDQryTarefas->indexOf(QStringLiteral("ID"), taskId) : -1;
     if (row < 0 && !FDQryTarefas->isEmpty())
         row = 0;
     FDQryTarefas->setCurrentRow(row);

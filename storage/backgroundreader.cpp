@@ -2,6 +2,7 @@
 
 #include "storage/apperror.h"
 #include "storage/fbclient.h"
+#include "storage/serverwait.h"
 
 #include <firebird/Interface.h>
 
@@ -13,6 +14,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <utility>
 
 using namespace Firebird;
 
@@ -62,7 +64,14 @@ public:
         status.dispose();
     }
 
-    void closeConnection() { m_connection.close(); }
+    void closeConnection()
+    {
+        try {
+            m_connection.close();
+        } catch (const AppError &) {
+            // It only read: nothing is lost with it.
+        }
+    }
 
 private:
     void setBusyOn(IAttachment *attachment)
@@ -117,13 +126,40 @@ void BackgroundReader::read(const QString &sql, const QVariantMap &params, Answe
                 [self, rows = std::move(rows), error, answer] {
                     if (!self)
                         return;
-                    --self->m_pending;
-                    answer(rows, error);
-                    emit self->answered();
+                    self->m_ready.append([self, rows, error, answer] {
+                        --self->m_pending;
+                        answer(rows, error);
+                        if (self)
+                            emit self->answered();
+                    });
+                    self->deliverReady();
                 },
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
+}
+
+void BackgroundReader::deliverReady()
+{
+    if (m_delivering)
+        return; // the loop below delivers it next
+    if (serverwait::waiting()) {
+        if (!std::exchange(m_deferred, true))
+            serverwait::whenNotWaiting(this, [this] {
+                m_deferred = false;
+                deliverReady();
+            });
+        return;
+    }
+    QPointer<BackgroundReader> self(this);
+    m_delivering = true;
+    while (self && !m_ready.isEmpty() && !serverwait::waiting())
+        m_ready.takeFirst()();
+    if (!self)
+        return;
+    m_delivering = false;
+    if (!m_ready.isEmpty())
+        deliverReady(); // a wait began inside an answer: the rest after it
 }
 
 void BackgroundReader::waitUntilAnswered()

@@ -36,7 +36,14 @@ signals:
 
 private:
     class Worker;
+    void deliverReady();
+
     QThread *m_thread;
     Worker *m_worker;
     int m_pending = 0;
+    // Answers come back in order, and never in the middle of a statement that
+    // waits for a server (they change what that statement's caller is using).
+    QList<std::function<void()>> m_ready;
+    bool m_delivering = false;
+    bool m_deferred = false;
 };

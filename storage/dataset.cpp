@@ -422,11 +422,16 @@ int DataSet::rowWhere(int field, const QVariant &value) const
     return -1;
 }
 
-bool DataSet::locate(const QString &field, const QVariant &value)
+int DataSet::indexOf(const QString &field, const QVariant &value) const
 {
     const int f = fieldIndex(field);
     requireField(f, field);
-    const int row = rowWhere(f, value);
+    return rowWhere(f, value);
+}
+
+bool DataSet::locate(const QString &field, const QVariant &value)
+{
+    const int row = indexOf(field, value);
     if (row >= 0)
         setCurrentRow(row);
     return row >= 0;

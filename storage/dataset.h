@@ -87,6 +87,9 @@ public:
     void setCurrentRow(int row);
     // Makes the first row whose field equals value current; false when there is none.
     bool locate(const QString &field, const QVariant &value);
+    // The first row whose field equals value, -1 when none does; a paged
+    // list finds a key without reading any row.
+    int indexOf(const QString &field, const QVariant &value) const;
 
     // Puts a value into a row as a statement of its own read it (a count,
     // say): the row is not edited and nothing is written.

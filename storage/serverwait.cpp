@@ -8,12 +8,14 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
 #include <exception>
 #include <thread>
+#include <utility>
 
 using namespace Firebird;
 
@@ -33,6 +35,23 @@ void cutConnection(IAttachment *attachment)
     CheckStatusWrapper status(fbclient::master()->getStatus());
     attachment->cancelOperation(&status, fb_cancel_abort);
     status.dispose();
+}
+
+// Waits in progress on the program's thread, and what must run after them.
+int g_depth = 0;
+QList<QPair<QPointer<QObject>, std::function<void()>>> g_afterWaits;
+
+void runWhatWaited()
+{
+    const auto tasks = std::exchange(g_afterWaits, {});
+    for (const auto &[context, task] : tasks) {
+        // From the event loop, after the command that waited; a wait that
+        // begins meanwhile defers it again.
+        if (context)
+            QMetaObject::invokeMethod(
+                context.data(), [context = context.data(), task] { whenNotWaiting(context, task); },
+                Qt::QueuedConnection);
+    }
 }
 
 QString gaveUpText(int seconds)
@@ -89,9 +108,12 @@ void run(FbConnection &connection, const std::function<void()> &work)
         cutConnection(attachment);
     });
     patience.start(seconds * 1000);
+    ++g_depth;
     while (!done)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
+    if (--g_depth == 0 && !g_afterWaits.isEmpty())
+        runWhatWaited();
     attachment->release();
 
     if (gaveUp) {
@@ -103,6 +125,19 @@ void run(FbConnection &connection, const std::function<void()> &work)
     }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+bool waiting()
+{
+    return g_depth > 0;
+}
+
+void whenNotWaiting(QObject *context, std::function<void()> task)
+{
+    if (g_depth == 0)
+        task();
+    else
+        g_afterWaits.append({QPointer<QObject>(context), std::move(task)});
 }
 
 } // namespace serverwait

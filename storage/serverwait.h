@@ -3,6 +3,7 @@
 #include <functional>
 
 class FbConnection;
+class QObject;
 
 // A statement on a database server runs on a thread of its own while the
 // program's thread goes on handling everything but the person's input, so
@@ -22,5 +23,13 @@ void setPrompt(Prompt prompt);
 // right here when the database is not on a server or no event loop can wait.
 // Throws what `work` threw; on giving up, an AppError that says so.
 void run(FbConnection &connection, const std::function<void()> &work);
+
+// True while a statement's wait handles events on the program's thread.
+bool waiting();
+// Runs `task` on the program's thread, at once when no statement is waiting
+// there, else once the outermost wait is over: what changes the windows (an
+// answer from a background read) must not run in the middle of a command.
+// Dropped when `context` is destroyed first.
+void whenNotWaiting(QObject *context, std::function<void()> task);
 
 } // namespace serverwait

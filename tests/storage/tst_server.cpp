@@ -104,6 +104,7 @@ private slots:
     void vanishedServerMachineFailsWithinTheTimeout();
     void stalledServerIsAskedAboutWhileTheProgramGoesOn();
     void backgroundReaderOnAStalledServerLetsTheProgramEnd();
+    void backgroundAnswersWaitForTheStatementInProgress();
 
 private:
     TestServer m_server;
@@ -391,6 +392,47 @@ void TestServerDatabase::backgroundReaderOnAStalledServerLetsTheProgramEnd()
         QVERIFY(!answered);
     }
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// A statement on a server handles events while it waits: an answer from the
+// background arriving then must wait until the statement and its caller are
+// done, since it changes what the caller is using.
+void TestServerDatabase::backgroundAnswersWaitForTheStatementInProgress()
+{
+    ProgramOnServer program(m_server, QStringLiteral("RESPOSTAS.FDB"));
+    TDM dm;
+    createOpenAndStoreOne(program, dm);
+    if (QTest::currentTestFailed())
+        return;
+    BackgroundReader reader(dm.FDConn.settings());
+    QStringList events;
+    bool deliveredDuringAWait = false;
+    for (int i = 0; i < 2; ++i)
+        reader.read(QStringLiteral("SELECT COUNT(*) FROM CADERNO"), {},
+                    [&, i](const QList<Row> &rows, const QString &error) {
+                        QVERIFY2(error.isEmpty(), qPrintable(error));
+                        deliveredDuringAWait |= serverwait::waiting();
+                        events << QStringLiteral("resposta %1: %2").arg(i).arg(rows.value(0).value(0).toInt());
+                    });
+    // The command waits for a row another program holds until that program
+    // lets go, long after both answers came back.
+    FbConnection other;
+    other.settings() = dm.FDConn.settings();
+    auto held = std::make_unique<FbTransaction>(other, FbConnection::Isolation::ReadCommitted);
+    FbQuery hold(other);
+    hold.setTransaction(held.get());
+    hold.setSql(QStringLiteral("UPDATE CADERNO SET NAME = 'segura'"));
+    hold.execSql();
+    QTimer::singleShot(1500, [&held] { held.reset(); });
+    FbQuery command(dm.FDConn);
+    command.setSql(QStringLiteral("UPDATE CADERNO SET NAME = 'depois'"));
+    command.execSql();
+    events << QStringLiteral("comando");
+    QVERIFY(!held);
+    reader.waitUntilAnswered();
+    QCOMPARE(events, QStringList({QStringLiteral("comando"), QStringLiteral("resposta 0: 1"),
+                                  QStringLiteral("resposta 1: 1")}));
+    QVERIFY(!deliveredDuringAWait);
 }
 
 QTEST_GUILESS_MAIN(TestServerDatabase)
