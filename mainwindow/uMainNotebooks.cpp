@@ -82,7 +82,7 @@ void TfrmMain::fillNotebookCounts()
 BackgroundReader *TfrmMain::backgroundReader()
 {
     if (!m_reader)
-        m_reader = new BackgroundReader(DM->FDConn.settings(), this);
+        m_reader = new BackgroundReader(DM->FDConn, this);
     return m_reader;
 }
 

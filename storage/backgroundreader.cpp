@@ -22,25 +22,27 @@ using namespace Firebird;
 class BackgroundReader::Worker : public QObject
 {
 public:
-    explicit Worker(const FbConnection::Settings &settings)
-    {
-        m_connection.settings() = settings;
-        // It reads each list's keys once in a while, straight through: a
-        // small cache of its own does as well and keeps the program small.
-        m_connection.settings().cachePages = 256;
-    }
+    explicit Worker(const FbConnection::Settings &settings) { m_connection.settings() = settings; }
 
-    QList<Row> run(const QString &sql, const QVariantMap &params, QString &error)
+    // On `shared` (the program's own attachment) when given, else on the
+    // worker's connection.
+    QList<Row> run(const QString &sql, const QVariantMap &params, IAttachment *shared, QString &error)
     {
         if (m_stopping)
             return {};
         try {
-            FbQuery q(m_connection);
+            FbConnection borrowed;
+            if (shared)
+                borrowed.borrow(shared);
+            FbConnection &connection = shared ? borrowed : m_connection;
+            FbQuery q(connection);
             q.setSql(sql);
             for (auto it = params.begin(); it != params.end(); ++it)
                 q.setParam(it.key(), it.value());
+            // Only a connection of its own may be cut; the program's own goes on.
             const auto idle = qScopeGuard([this] { setBusyOn(nullptr); });
-            setBusyOn(m_connection.attachment());
+            if (!shared)
+                setBusyOn(m_connection.attachment());
             q.open();
             return q.takeRows();
         } catch (const AppError &e) {
@@ -90,8 +92,15 @@ private:
     IAttachment *m_busyOn = nullptr;
 };
 
-BackgroundReader::BackgroundReader(const FbConnection::Settings &settings, QObject *parent)
-    : QObject(parent), m_thread(new QThread), m_worker(new Worker(settings))
+BackgroundReader::BackgroundReader(FbConnection &connection, QObject *parent)
+    : QObject(parent), m_thread(new QThread), m_worker(new Worker(connection.settings())),
+      m_programConnection(connection),
+      // The engine of a database file keeps one cache and one set of page
+      // locks per attachment, and does not see a wait that goes round through
+      // two attachments of one program: another program waiting for a page the
+      // idle second one holds, while this program waits for that other
+      // program, waits forever. A server has no such cycle.
+      m_shareConnection(!connection.settings().onServer())
 {
     m_thread->setObjectName(QStringLiteral("leitura em segundo plano"));
     m_worker->moveToThread(m_thread);
@@ -112,13 +121,20 @@ BackgroundReader::~BackgroundReader()
 
 void BackgroundReader::read(const QString &sql, const QVariantMap &params, Answer answer)
 {
+    IAttachment *shared = nullptr;
+    if (m_shareConnection) {
+        shared = m_programConnection.attachment();
+        shared->addRef(); // until the statement is done, whatever the program does with its connection
+    }
     ++m_pending;
     QPointer<BackgroundReader> self(this);
     QMetaObject::invokeMethod(
         m_worker,
-        [self, worker = m_worker, sql, params, answer = std::move(answer)] {
+        [self, worker = m_worker, sql, params, shared, answer = std::move(answer)] {
             QString error;
-            QList<Row> rows = worker->run(sql, params, error);
+            QList<Row> rows = worker->run(sql, params, shared, error);
+            if (shared)
+                shared->release();
             if (!self)
                 return;
             QMetaObject::invokeMethod(

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 using namespace Firebird;
 
 FbConnection::~FbConnection()
@@ -46,8 +48,6 @@ void FbConnection::attach(bool create, int pageSize, const QString &defaultChara
             if (m_settings.wireCompression)
                 dpb->insertString(&status, isc_dpb_config, "WireCompression = true");
         }
-        if (m_settings.cachePages > 0 && !onServer)
-            dpb->insertInt(&status, isc_dpb_num_buffers, m_settings.cachePages);
         if (create) {
             dpb->insertInt(&status, isc_dpb_page_size, pageSize);
             dpb->insertInt(&status, isc_dpb_sql_dialect, SQL_DIALECT_V6);
@@ -93,10 +93,23 @@ void FbConnection::drop()
     }
 }
 
+void FbConnection::borrow(IAttachment *attachment)
+{
+    close();
+    attachment->addRef();
+    m_attachment = attachment;
+    m_borrowed = true;
+}
+
 void FbConnection::close()
 {
     if (!m_attachment)
         return;
+    if (std::exchange(m_borrowed, false)) {
+        m_attachment->release();
+        m_attachment = nullptr;
+        return;
+    }
     ThrowStatusWrapper status(fbclient::master()->getStatus());
     try {
         m_attachment->detach(&status);
@@ -155,6 +168,7 @@ void FbConnection::noteFailure(const IStatus *status)
         // holding transactions or blobs of it release their own references.
         m_attachment->release();
         m_attachment = nullptr;
+        m_borrowed = false;
     }
 }
 
@@ -163,5 +177,6 @@ void FbConnection::abandon()
     if (m_attachment) {
         m_attachment->release();
         m_attachment = nullptr;
+        m_borrowed = false;
     }
 }

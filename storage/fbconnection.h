@@ -29,10 +29,6 @@ public:
         QString password;
         QString characterSet = QStringLiteral("WIN1252");
         int lockTimeoutSeconds = 10;
-        // Pages the embedded engine keeps in memory for this connection (0:
-        // its configured default); a connection that only reads lists now
-        // and then needs few.
-        int cachePages = 0;
         // Only for a database on a server:
         int connectTimeoutSeconds = 10;
         bool wireCompression = false;
@@ -66,6 +62,10 @@ public:
     // Removes the attached database (used only to undo a create that failed halfway).
     void drop();
     void close();
+    // Uses an attachment that another connection opened to the same database
+    // (from another thread: the engine's attachments are thread-safe).
+    // Closing lets go of it without detaching.
+    void borrow(Firebird::IAttachment *attachment);
     bool isOpen() const { return m_attachment != nullptr; }
 
     // Opens the connection when a previous attempt failed, so that every
@@ -95,4 +95,5 @@ private:
     QString m_refusal;
     std::function<void()> m_check;
     Firebird::IAttachment *m_attachment = nullptr;
+    bool m_borrowed = false;
 };

@@ -1,6 +1,7 @@
-// Statements read on a thread and a connection of their own: the answers, in
-// order, on the asking thread, while that thread goes on.
+// Statements read on a thread of their own: the answers, in order, on the
+// asking thread, while that thread goes on with statements of its own.
 #include "storage/backgroundreader.h"
+#include "storage/fbquery.h"
 #include "tests/support/testdatabase.h"
 
 #include <QElapsedTimer>
@@ -20,7 +21,7 @@ private slots:
 void TestBackgroundReader::answersInOrderOnTheAskingThreadWhileItGoesOn()
 {
     TestDatabase db;
-    BackgroundReader reader(db.settings());
+    BackgroundReader reader(db.connection());
     QStringList order;
     int ticks = 0;
     QTimer clock;
@@ -41,6 +42,12 @@ void TestBackgroundReader::answersInOrderOnTheAskingThreadWhileItGoesOn()
                     order << QStringLiteral("curta");
                 });
     QCOMPARE(reader.pending(), 2);
+    // The program's own statements meanwhile, on the attachment the reader shares.
+    FbQuery own(db.connection());
+    own.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS"));
+    own.open();
+    QVERIFY(own.rows().value(0).value(0).toInt() > 0);
+    QVERIFY(order.isEmpty());
     reader.waitUntilAnswered();
     QCOMPARE(reader.pending(), 0);
     QCOMPARE(order, (QStringList{"longa", "curta"}));
@@ -50,7 +57,7 @@ void TestBackgroundReader::answersInOrderOnTheAskingThreadWhileItGoesOn()
 void TestBackgroundReader::failureIsAnsweredWithTheEngineMessage()
 {
     TestDatabase db;
-    BackgroundReader reader(db.settings());
+    BackgroundReader reader(db.connection());
     QString message;
     bool answered = false;
     reader.read(QStringLiteral("SELECT NADA FROM TAREFAS"), {}, [&](const QList<Row> &rows, const QString &error) {
@@ -66,7 +73,7 @@ void TestBackgroundReader::failureIsAnsweredWithTheEngineMessage()
 void TestBackgroundReader::seesWhatTheProgramCommittedBeforeAsking()
 {
     TestDatabase db;
-    BackgroundReader reader(db.settings());
+    BackgroundReader reader(db.connection());
     const int user = db.addUser(QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("x"));
     for (int i = 0; i < 3; ++i) {
         db.addTask({.userId = user});

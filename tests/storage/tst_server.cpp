@@ -375,7 +375,7 @@ void TestServerDatabase::backgroundReaderOnAStalledServerLetsTheProgramEnd()
     const auto resume = qScopeGuard([this] { m_server.resume(); });
     QElapsedTimer clock;
     {
-        auto reader = std::make_unique<BackgroundReader>(dm.FDConn.settings());
+        auto reader = std::make_unique<BackgroundReader>(dm.FDConn);
         bool first = false;
         reader->read(QStringLiteral("SELECT COUNT(*) FROM CADERNO"), {},
                      [&first](const QList<Row> &rows, const QString &) { first = rows.size() == 1; });
@@ -404,7 +404,7 @@ void TestServerDatabase::backgroundAnswersWaitForTheStatementInProgress()
     createOpenAndStoreOne(program, dm);
     if (QTest::currentTestFailed())
         return;
-    BackgroundReader reader(dm.FDConn.settings());
+    BackgroundReader reader(dm.FDConn);
     QStringList events;
     bool deliveredDuringAWait = false;
     for (int i = 0; i < 2; ++i)
