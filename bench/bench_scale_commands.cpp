@@ -432,12 +432,21 @@ private:
         if (near < 0)
             fail(QStringLiteral("the task with the long description is not listed"));
         timed(
-            "descrição 1 MB no painel", [this] { w.FDQryTarefas->setCurrentRow(rowOf(m_scale.oneMb)); },
+            "descrição 1 MB no painel",
+            [this] {
+                w.FDQryTarefas->setCurrentRow(rowOf(m_scale.oneMb));
+                w.waitForDescription();
+            },
             [this, near] { focusRow(near); });
         if (w.reTarefa->document()->characterCount() < 100000)
             fail(QStringLiteral("the reading pane does not show the long description"));
-        timed("descrição 8 MB no painel", [this] { w.FDQryTarefas->setCurrentRow(rowOf(m_scale.eightMb)); },
-              [this, near] { focusRow(near); });
+        timed(
+            "descrição 8 MB no painel",
+            [this] {
+                w.FDQryTarefas->setCurrentRow(rowOf(m_scale.eightMb));
+                w.waitForDescription();
+            },
+            [this, near] { focusRow(near); });
 
         for (qint64 id : {m_scale.oneMb, m_scale.eightMb}) {
             const bool big = id == m_scale.eightMb;
@@ -457,6 +466,7 @@ private:
                 paint();
                 Stopwatch save;
                 editor.btSalvarClick();
+                w.waitForDescription(); // the pane shows what was saved
                 paint(editor.Editor->viewport());
                 const std::string name = big ? "salvar descrição 8 MB" : "salvar descrição 1 MB";
                 g_samples[m_scale.tasks][name].push_back(save.ms());

@@ -1,5 +1,6 @@
 #include "mainwindow/uMain.h"
 
+#include "mainwindow/descriptionloader.h"
 #include "mainwindow/notebookdelegate.h"
 #include "mainwindow/notebookmodel.h"
 #include "mainwindow/taskdelegates.h"
@@ -254,6 +255,12 @@ QWidget *TfrmMain::buildTaskArea()
     reTarefa->document()->setDefaultFont(QFont(uiFontFamily(), 9));
     reTarefa->installEventFilter(this);
     connect(reTarefa, &ZoomTextView::ctrlWheelZoomed, this, &TfrmMain::reTarefaMouseWheel);
+    m_descriptions = new DescriptionLoader(this);
+    connect(m_descriptions, &DescriptionLoader::loaded, this, &TfrmMain::showDescription);
+    connect(m_descriptions, &DescriptionLoader::failed, this, [this](const QString &message) {
+        statusBar()->clearMessage();
+        ErrorReportingApplication::reportErrorLater(message);
+    });
     paneLayout->addWidget(reTarefa);
 
     cxSplitterTarefas = new ColouredSplitter(Qt::Vertical, QColor(173, 209, 255));

@@ -6,6 +6,7 @@
 
 class BackgroundReader;
 class DataSet;
+class DescriptionLoader;
 class RecordMissing;
 class NotebookModel;
 class QAction;
@@ -14,6 +15,7 @@ class QListView;
 class QMenu;
 class QSplitter;
 class QTableView;
+class QTextDocument;
 class QToolButton;
 class Ribbon;
 class SearchBox;
@@ -74,6 +76,8 @@ public:
     // The task list and the badges checked in the background against what is
     // stored, and the list complete: what every change shows in the end.
     void waitForBackgroundChecks();
+    // The reading pane showing the focused task's description, however long.
+    void waitForDescription();
 
 public slots:
     void FormCreate();
@@ -191,6 +195,8 @@ private:
     bool m_silentFocus = false;
     QPointer<TfrmLogin> m_login;
     BackgroundReader *m_reader = nullptr;
+    DescriptionLoader *m_descriptions = nullptr;
+    void showDescription(QTextDocument *document);
     // Counts this window's own badge changes: counts read in the background
     // are shown only when none happened since they were asked.
     quint64 m_badgeChanges = 0;

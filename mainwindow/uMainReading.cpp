@@ -1,13 +1,11 @@
 // The reading pane: the focused task's description, showing or hiding the
 // pane, and keeping the zoom slider in step with the pane's own zoom.
 #include "mainwindow/uMain.h"
-#include "platform/rtf/rtfreader.h"
-#include "platform/ui/busycursor.h"
+#include "mainwindow/descriptionloader.h"
 #include "platform/ui/errorreportingapplication.h"
 #include "platform/ui/zoomslider.h"
 #include "platform/ui/zoomtextview.h"
 #include "storage/apperror.h"
-#include "storage/compression.h"
 #include "storage/dataset.h"
 #include "storage/fbquery.h"
 #include "storage/ufDataModule.h"
@@ -16,12 +14,14 @@
 #include <QStatusBar>
 #include <QToolButton>
 
-#include <optional>
-
 namespace {
 
-// Bytes of RTF from which loading shows the wait cursor (about a quarter of a second).
-constexpr qsizetype kLongDescription = 1024 * 1024;
+// Stored (compressed) bytes from which a description is read on the loader's
+// thread: about half a megabyte of RTF, some 30 ms of reading, past which the
+// window would be felt to stop.
+constexpr qsizetype kReadAside = 64 * 1024;
+
+const QString kLoadingMessage = QStringLiteral("Carregando a descrição da tarefa...");
 
 } // namespace
 
@@ -44,26 +44,38 @@ void TfrmMain::ReopenDetalhes()
 
 void TfrmMain::FDQryTarefasDetalhesAfterOpen()
 {
-    const QByteArray compressed = FDQryTarefasDetalhes->isOpen()
-                                      ? FDQryTarefasDetalhes->value(QStringLiteral("DESCRICAO")).toByteArray()
-                                      : QByteArray();
-    QByteArray content;
+    const QByteArray stored = FDQryTarefasDetalhes->isOpen()
+                                  ? FDQryTarefasDetalhes->value(QStringLiteral("DESCRICAO")).toByteArray()
+                                  : QByteArray();
+    m_descriptions->cancel(); // another task's description, still being read
+    const QFont font = reTarefa->document()->defaultFont();
+    if (stored.size() > kReadAside) {
+        // Never leave another task's description under this one meanwhile.
+        reTarefa->clear();
+        statusBar()->showMessage(kLoadingMessage);
+        m_descriptions->load(stored, font);
+        return;
+    }
+    if (statusBar()->currentMessage() == kLoadingMessage)
+        statusBar()->clearMessage();
     try {
-        content = decompressedBytes(compressed);
+        showDescription(DescriptionLoader::read(stored, font));
     } catch (...) {
-        // Never leave another task's description under this one.
         reTarefa->clear();
         throw;
     }
-    // A long description takes a moment to lay out: the person sees that it is coming.
-    std::optional<BusyCursor> busy;
-    if (content.size() > kLongDescription) {
-        statusBar()->showMessage(QStringLiteral("Carregando a descrição da tarefa..."));
-        busy.emplace();
-    }
-    rtf::loadInto(*reTarefa->document(), content);
-    if (busy)
+}
+
+void TfrmMain::showDescription(QTextDocument *document)
+{
+    reTarefa->setDocument(document);
+    if (statusBar()->currentMessage() == kLoadingMessage)
         statusBar()->clearMessage();
+}
+
+void TfrmMain::waitForDescription()
+{
+    m_descriptions->waitUntilAnswered();
 }
 
 void TfrmMain::btPainelLeituraOpenClick()

@@ -28,16 +28,41 @@ ZoomTextView::ZoomTextView(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     m_document->setUndoRedoEnabled(false);
+    followLayout();
+    relayout();
+}
 
+void ZoomTextView::followLayout()
+{
     QAbstractTextDocumentLayout *layout = m_document->documentLayout();
     // The size as laid out so far: a long document is laid out a part at a
     // time, the part in sight first, and asking for its whole size would
     // lay it all out at once before anything could be painted.
+    m_laidOut = QSizeF();
     connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, [this](const QSizeF &size) {
         m_laidOut = size;
         updateScrollBars();
     });
     connect(layout, &QAbstractTextDocumentLayout::update, viewport(), [this] { viewport()->update(); });
+}
+
+void ZoomTextView::setDocument(QTextDocument *document)
+{
+    if (document == m_document)
+        return;
+    document->setDefaultFont(m_document->defaultFont());
+    document->setUndoRedoEnabled(false);
+    document->setParent(this);
+    // The width first: laying out at the default width and again at the
+    // pane's would do the visible part twice.
+    document->setTextWidth(viewport()->width() / scale());
+    QTextDocument *previous = m_document;
+    m_document = document;
+    m_selection = QTextCursor(m_document);
+    delete previous;
+    followLayout();
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
     relayout();
 }
 
@@ -114,7 +139,9 @@ int ZoomTextView::positionAt(const QPointF &viewportPoint) const
 
 void ZoomTextView::relayout()
 {
-    m_document->setTextWidth(viewport()->width() / scale());
+    const qreal width = viewport()->width() / scale();
+    if (width != m_document->textWidth()) // the same width would lay it all out again
+        m_document->setTextWidth(width);
     updateScrollBars();
 }
 

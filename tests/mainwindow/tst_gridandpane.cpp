@@ -16,7 +16,9 @@
 #include <QListView>
 #include <QMenu>
 #include <QLabel>
+#include <QRandomGenerator>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTextBlock>
 #include <QToolButton>
@@ -39,6 +41,7 @@ private slots:
     void onlyCutTextGetsAHint();
     void emptyListShowsItsTextAndAnEmptyPane();
     void paneFollowsTheFocusedTask();
+    void longDescriptionIsReadAsideAndOnlyTheFocusedOneShown();
     void damagedDescriptionIsReportedAndNotLeftFromAnotherTask();
     void damagedDescriptionKeepsTheWindowConsistent();
     void paneToggleIsStoredAndRestored();
@@ -180,15 +183,15 @@ void TestGridAndPane::paneFollowsTheFocusedTask()
     f.answerLogin(QStringLiteral("ana"), QStringLiteral("segredo"));
     f.window.TimerLoginTimer();
 
-    QTextDocument *doc = f.window.reTarefa->document();
-    QCOMPARE(doc->toPlainText(), QStringLiteral("Comprar pão e café."));
-    QTextCursor bold(doc);
+    ZoomTextView *pane = f.window.reTarefa;
+    QCOMPARE(pane->document()->toPlainText(), QStringLiteral("Comprar pão e café."));
+    QTextCursor bold(pane->document());
     bold.setPosition(10);
     QVERIFY(bold.charFormat().fontWeight() >= QFont::Bold);
     f.window.tvMain->setCurrentIndex(f.window.taskModel->index(1, TaskModel::dbcSubject)); // as a click does
-    QCOMPARE(doc->toPlainText(), QStringLiteral("apenas texto"));
+    QCOMPARE(pane->document()->toPlainText(), QStringLiteral("apenas texto"));
     f.window.FDQryTarefas->setCurrentRow(2);
-    QVERIFY(doc->isEmpty());
+    QVERIFY(pane->document()->isEmpty());
 }
 
 namespace {
@@ -282,6 +285,86 @@ void TestGridAndPane::damagedDescriptionKeepsTheWindowConsistent()
     QApplication::sendEvent(pane->viewport(), &menuEvent);
     QTRY_VERIFY(f.window.pmCadernos->isVisible());
     f.window.pmCadernos->close();
+}
+
+namespace {
+
+// RTF whose stored form is long enough to be read on the loader's thread:
+// letters that compress poorly, in paragraphs.
+QByteArray longRtf(const QString &first, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}\\pard\\f0\\fs20 ";
+    rtf += first.toLatin1() + "\\par ";
+    for (int p = 0; p < 2000; ++p) {
+        for (int c = 0; c < 150; ++c)
+            rtf += char(c % 9 == 8 ? ' ' : 'a' + random.bounded(26));
+        rtf += "\\par ";
+    }
+    return rtf + "}";
+}
+
+} // namespace
+
+// A long description is read aside: the pane is emptied and says it is coming
+// at once, the window answers meanwhile, and only the focused task's
+// description ever appears, however the reads overlap.
+void TestGridAndPane::longDescriptionIsReadAsideAndOnlyTheFocusedOneShown()
+{
+    MainWindowFixture f;
+    const int user = f.db.addUser(QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("segredo"));
+    f.db.addTask({.userId = user, .subject = QStringLiteral("curta"), .rtf = kRtf});
+    f.db.addTask({.userId = user, .subject = QStringLiteral("longa 1"), .rtf = longRtf(QStringLiteral("Primeira"), 1)});
+    f.db.addTask({.userId = user, .subject = QStringLiteral("longa 2"), .rtf = longRtf(QStringLiteral("Segunda"), 2)});
+    const qint64 damaged = f.db.addTask({.userId = user, .subject = QStringLiteral("estragada"), .rtf = kRtf});
+    QVERIFY(f.db.scalar(QStringLiteral("SELECT OCTET_LENGTH(DESCRICAO) FROM TAREFAS WHERE ASSUNTO = 'longa 1'")).toInt()
+            > 64 * 1024);
+    {
+        // Damaged past the size read aside.
+        FbQuery q(f.db.connection());
+        q.setSql(QStringLiteral("UPDATE TAREFAS SET DESCRICAO = :D WHERE ID = :ID"));
+        q.setParam(QStringLiteral("D"), QByteArray("\x78\x9c", 2) + QByteArray(100 * 1024, 'x'));
+        q.setParam(QStringLiteral("ID"), damaged);
+        q.execSql();
+    }
+    QVERIFY(f.showWindow());
+    f.answerLogin(QStringLiteral("ana"), QStringLiteral("segredo"));
+    f.window.TimerLoginTimer();
+    ZoomTextView *pane = f.window.reTarefa;
+    QCOMPARE(pane->document()->toPlainText(), QStringLiteral("Comprar pão e café."));
+
+    f.window.FDQryTarefas->setCurrentRow(1);
+    QVERIFY(pane->document()->isEmpty());
+    QCOMPARE(f.window.statusBar()->currentMessage(), QStringLiteral("Carregando a descrição da tarefa..."));
+    f.window.waitForDescription();
+    QVERIFY(pane->document()->toPlainText().startsWith(QStringLiteral("Primeira\n")));
+    QVERIFY(pane->document()->characterCount() > 250000);
+    QVERIFY(f.window.statusBar()->currentMessage().isEmpty());
+
+    // Reads overtaken by a move of the focus never show: to a long one, then
+    // back to the short one while both are being read.
+    f.window.FDQryTarefas->setCurrentRow(2);
+    f.window.FDQryTarefas->setCurrentRow(1);
+    f.window.FDQryTarefas->setCurrentRow(0);
+    QCOMPARE(pane->document()->toPlainText(), QStringLiteral("Comprar pão e café."));
+    QVERIFY(f.window.statusBar()->currentMessage().isEmpty());
+    QTest::qWait(1000);
+    QCOMPARE(pane->document()->toPlainText(), QStringLiteral("Comprar pão e café."));
+    f.window.FDQryTarefas->setCurrentRow(1);
+    f.window.FDQryTarefas->setCurrentRow(2);
+    f.window.waitForDescription();
+    QVERIFY(pane->document()->toPlainText().startsWith(QStringLiteral("Segunda\n")));
+    QTest::qWait(500);
+    QVERIFY(pane->document()->toPlainText().startsWith(QStringLiteral("Segunda\n")));
+    QVERIFY(MessageBox::shownBoxes().isEmpty());
+
+    // One that cannot be read: an empty pane, and the error.
+    f.window.FDQryTarefas->setCurrentRow(3);
+    f.window.waitForDescription();
+    QVERIFY(pane->document()->isEmpty());
+    QCOMPARE(f.window.FDQryTarefas->currentRow(), 3);
+    QVERIFY(reportedError().contains(QStringLiteral("descompactar")));
+    QVERIFY(f.window.statusBar()->currentMessage().isEmpty());
 }
 
 void TestGridAndPane::paneToggleIsStoredAndRestored()

@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSlider>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextList>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
@@ -209,6 +212,45 @@ private slots:
         const int before = bar->maximum();
         QTextCursor(view.document()).insertText(QStringLiteral("Mais\nlinhas\nno\ninício\n"));
         QVERIFY(bar->maximum() > before);
+    }
+
+    // A long document handed over is laid out a part at a time; in the end the
+    // scroll range covers all of it, at the zoom, and follows a new width.
+    void handedOverDocumentScrollsToItsEnd()
+    {
+        const QStringList lines = numberedLines(20000);
+        // Lines with a bulleted list among them, as descriptions have.
+        auto fill = [&lines](QTextDocument *document) {
+            fillWithLines(document, lines, 12);
+            QTextListFormat bullets;
+            bullets.setStyle(QTextListFormat::ListDisc);
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                if (block.blockNumber() % 10 == 9)
+                    QTextCursor(block).createList(bullets);
+            }
+        };
+        auto wholeHeight = [&fill](qreal width) {
+            QTextDocument whole;
+            fill(&whole);
+            whole.setTextWidth(width);
+            return whole.documentLayout()->documentSize().height();
+        };
+        ZoomTextView view;
+        view.resize(500, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *document = new QTextDocument;
+        fill(document);
+        view.setDocument(document);
+        QCOMPARE(view.document(), document);
+        QScrollBar *bar = view.verticalScrollBar();
+        const auto contentHeight = [bar] { return bar->maximum() + bar->pageStep(); };
+        const qreal expected = wholeHeight(view.viewport()->width());
+        QTRY_VERIFY2(qAbs(contentHeight() - expected) <= 1, qPrintable(QStringLiteral("%1 of %2").arg(contentHeight()).arg(expected)));
+
+        view.setZoomPercent(150);
+        const qreal zoomed = wholeHeight(view.viewport()->width() / 1.5) * 1.5;
+        QTRY_VERIFY2(qAbs(contentHeight() - zoomed) <= 2, qPrintable(QStringLiteral("%1 of %2").arg(contentHeight()).arg(zoomed)));
     }
 
     void zoomIsClampedAndReportedAsARatio_data()
