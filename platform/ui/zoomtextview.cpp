@@ -139,9 +139,7 @@ int ZoomTextView::positionAt(const QPointF &viewportPoint) const
 
 void ZoomTextView::relayout()
 {
-    const qreal width = viewport()->width() / scale();
-    if (width != m_document->textWidth()) // the same width would lay it all out again
-        m_document->setTextWidth(width);
+    m_document->setTextWidth(viewport()->width() / scale());
     updateScrollBars();
 }
 

@@ -42,16 +42,25 @@ void TestBackgroundReader::answersInOrderOnTheAskingThreadWhileItGoesOn()
                     order << QStringLiteral("curta");
                 });
     QCOMPARE(reader.pending(), 2);
-    // The program's own statements meanwhile, on the attachment the reader shares.
-    FbQuery own(db.connection());
-    own.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS"));
-    own.open();
-    QVERIFY(own.rows().value(0).value(0).toInt() > 0);
     QVERIFY(order.isEmpty());
     reader.waitUntilAnswered();
     QCOMPARE(reader.pending(), 0);
     QCOMPARE(order, (QStringList{"longa", "curta"}));
     QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
+
+    // The program's own statements while the reader has work, on the
+    // attachment it shares: they wait for its statement at most.
+    reader.read(QStringLiteral("SELECT COUNT(*) FROM RDB$TYPES A, RDB$TYPES B"), {},
+                [&](const QList<Row> &rows, const QString &error) {
+                    QVERIFY2(rows.size() == 1, qPrintable(error));
+                    order << QStringLiteral("outra");
+                });
+    FbQuery own(db.connection());
+    own.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS"));
+    own.open();
+    QVERIFY(own.rows().value(0).value(0).toInt() > 0);
+    reader.waitUntilAnswered();
+    QCOMPARE(order.last(), QStringLiteral("outra"));
 }
 
 void TestBackgroundReader::failureIsAnsweredWithTheEngineMessage()
