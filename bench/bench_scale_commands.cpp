@@ -61,6 +61,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -431,22 +432,18 @@ private:
         const int near = rowOf(m_scale.oneMb) - 1;
         if (near < 0)
             fail(QStringLiteral("the task with the long description is not listed"));
-        timed(
-            "descrição 1 MB no painel",
-            [this] {
-                w.FDQryTarefas->setCurrentRow(rowOf(m_scale.oneMb));
-                w.waitForDescription();
-            },
-            [this, near] { focusRow(near); });
-        if (w.reTarefa->document()->characterCount() < 100000)
-            fail(QStringLiteral("the reading pane does not show the long description"));
-        timed(
-            "descrição 8 MB no painel",
-            [this] {
-                w.FDQryTarefas->setCurrentRow(rowOf(m_scale.eightMb));
-                w.waitForDescription();
-            },
-            [this, near] { focusRow(near); });
+        for (const auto &[name, id] : {std::pair{"descrição 1 MB no painel", m_scale.oneMb},
+                                       std::pair{"descrição 8 MB no painel", m_scale.eightMb}}) {
+            timed(
+                name,
+                [this, id] {
+                    w.FDQryTarefas->setCurrentRow(rowOf(id));
+                    w.waitForDescription();
+                },
+                [this, near] { focusRow(near); });
+            if (w.reTarefa->document()->characterCount() < 100000)
+                fail(QStringLiteral("the reading pane does not show the long description"));
+        }
 
         for (qint64 id : {m_scale.oneMb, m_scale.eightMb}) {
             const bool big = id == m_scale.eightMb;

@@ -257,10 +257,7 @@ QWidget *TfrmMain::buildTaskArea()
     connect(reTarefa, &ZoomTextView::ctrlWheelZoomed, this, &TfrmMain::reTarefaMouseWheel);
     m_descriptions = new DescriptionLoader(this);
     connect(m_descriptions, &DescriptionLoader::loaded, this, &TfrmMain::showDescription);
-    connect(m_descriptions, &DescriptionLoader::failed, this, [this](const QString &message) {
-        statusBar()->clearMessage();
-        ErrorReportingApplication::reportErrorLater(message);
-    });
+    connect(m_descriptions, &DescriptionLoader::failed, this, &TfrmMain::descriptionFailed);
     paneLayout->addWidget(reTarefa);
 
     cxSplitterTarefas = new ColouredSplitter(Qt::Vertical, QColor(173, 209, 255));

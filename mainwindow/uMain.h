@@ -196,7 +196,10 @@ private:
     QPointer<TfrmLogin> m_login;
     BackgroundReader *m_reader = nullptr;
     DescriptionLoader *m_descriptions = nullptr;
+    // The reading pane's description, read here or by m_descriptions.
     void showDescription(QTextDocument *document);
+    void descriptionFailed(const QString &message);
+    void clearLoadingMessage();
     // Counts this window's own badge changes: counts read in the background
     // are shown only when none happened since they were asked.
     quint64 m_badgeChanges = 0;

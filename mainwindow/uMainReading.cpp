@@ -47,7 +47,6 @@ void TfrmMain::FDQryTarefasDetalhesAfterOpen()
     const QByteArray stored = FDQryTarefasDetalhes->isOpen()
                                   ? FDQryTarefasDetalhes->value(QStringLiteral("DESCRICAO")).toByteArray()
                                   : QByteArray();
-    m_descriptions->cancel(); // another task's description, still being read
     const QFont font = reTarefa->document()->defaultFont();
     if (stored.size() > kReadAside) {
         // Never leave another task's description under this one meanwhile.
@@ -56,19 +55,25 @@ void TfrmMain::FDQryTarefasDetalhesAfterOpen()
         m_descriptions->load(stored, font);
         return;
     }
-    if (statusBar()->currentMessage() == kLoadingMessage)
-        statusBar()->clearMessage();
-    try {
-        showDescription(DescriptionLoader::read(stored, font));
-    } catch (...) {
-        reTarefa->clear();
-        throw;
-    }
+    m_descriptions->cancel(); // a long one, still being read
+    clearLoadingMessage();
+    showDescription(DescriptionLoader::read(stored, font));
 }
 
 void TfrmMain::showDescription(QTextDocument *document)
 {
     reTarefa->setDocument(document);
+    clearLoadingMessage();
+}
+
+void TfrmMain::descriptionFailed(const QString &message)
+{
+    clearLoadingMessage();
+    ErrorReportingApplication::reportErrorLater(message);
+}
+
+void TfrmMain::clearLoadingMessage()
+{
     if (statusBar()->currentMessage() == kLoadingMessage)
         statusBar()->clearMessage();
 }

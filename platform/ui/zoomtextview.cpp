@@ -63,7 +63,7 @@ void ZoomTextView::setDocument(QTextDocument *document)
     followLayout();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
-    relayout();
+    updateScrollBars();
 }
 
 void ZoomTextView::clear()
