@@ -17,8 +17,8 @@
 namespace {
 
 // Stored (compressed) bytes from which a description is read on the loader's
-// thread: about half a megabyte of RTF, some 30 ms of reading, past which the
-// window would be felt to stop.
+// thread: 200 to 450 KB of RTF, under 10 ms of reading here. Reading grows with
+// the size (a fifth of a second at 8 MB), which the window must not wait for.
 constexpr qsizetype kReadAside = 64 * 1024;
 
 const QString kLoadingMessage = QStringLiteral("Carregando a descrição da tarefa...");
