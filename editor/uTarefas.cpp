@@ -2,6 +2,7 @@
 // caption and the "Modificado" indicator.
 #include "editor/uTarefas.h"
 
+#include "platform/ui/messagebox.h"
 #include "platform/ui/nullabledateedit.h"
 #include "platform/ui/ribbon.h"
 #include "platform/ui/ribbonimages.h"
@@ -345,11 +346,46 @@ void TfrmTarefas::buildStatusBar()
 
 void TfrmTarefas::done(int result)
 {
-    // Closing discards whatever was not saved, without a question.
+    if (hasUnsavedChanges()) {
+        const QString subject = edtAssunto->text();
+        const QString text = FDQryTarefas->state() == DataSet::State::Insert || subject.isEmpty()
+                                 ? QStringLiteral("A nova tarefa não foi salva.\n\nDeseja salvá-la antes de fechar?")
+                                 : QStringLiteral("A tarefa \"%1\" tem alterações que não foram salvas.\n\n"
+                                                  "Deseja salvá-las antes de fechar?")
+                                       .arg(subject);
+        switch (MessageBox::show(this, MessageBox::Warning, QStringLiteral("Tarefa"), text,
+                                 MessageBox::Save | MessageBox::Discard | MessageBox::Cancel, MessageBox::Save)) {
+        case MessageBox::Save:
+            if (!save())
+                return; // abandoned, failed or stopped by another program's change: the window stays
+            break;
+        case MessageBox::Discard:
+            break;
+        default:
+            return;
+        }
+    }
     FDQryTarefas->cancel();
     FDQryTarefas->close();
     FDQryCaderno->close();
     QDialog::done(result);
+}
+
+bool TfrmTarefas::hasUnsavedChanges() const
+{
+    if (Editor->document()->isModified() || cbInicio->isModified() || cbPrevisao->isModified())
+        return true;
+    for (int row = 0; row < lstAnexos->count(); ++row) {
+        if (!isStored(lstAnexos->item(row)))
+            return true;
+    }
+    const DataSet::State state = FDQryTarefas->state();
+    if (state != DataSet::State::Edit && state != DataSet::State::Insert)
+        return false;
+    const TaskRevision now = TaskRevision::of([this](const QString &column) { return FDQryTarefas->value(column); });
+    QStringList changed = now.differences(m_loaded);
+    changed.removeAll(QStringLiteral("DESCRICAO")); // the document says whether the text changed
+    return !changed.isEmpty();
 }
 
 bool TfrmTarefas::eventFilter(QObject *watched, QEvent *event)

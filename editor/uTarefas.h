@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/taskrevision.h"
+
 #include <QDialog>
 #include <QVariant>
 
@@ -126,6 +128,9 @@ public:
     // Appends a file to be stored at the next save.
     void addPendingFile(const QString &path);
 
+    // Something typed or chosen since the task was loaded, begun or last saved.
+    bool hasUnsavedChanges() const;
+
     // True when the last save command was abandoned or failed (for "Salvar e Novo").
     bool lastSaveStopped() const { return m_saveStopped; }
     // The caret status texts, " Linha: %3d " and " Coluna: %3d ".
@@ -152,6 +157,16 @@ private:
     void loadDescription(const QByteArray &compressed);
     QByteArray compressedDescription() const;
     bool save();
+    // The save's own values: identifier and place of a new task, the time,
+    // the progress rules, the description.
+    void prepareRecord();
+    bool postRecord();
+    bool resolveConflict(const TaskRevision &stored);
+    // The record, as the person has it now, stored as a task of its own.
+    bool saveAsNewTask();
+    void rememberStored();
+    // A column's value as the window's fields name it.
+    QString describe(const QString &column, const QVariant &value) const;
     void connectCommands();
     void buildAttachmentMenu();
     // Stores the pending files from the last item to the first; false when a
@@ -170,5 +185,6 @@ private:
     bool m_showing = false;     // the record's values are being put into the field editors
     bool m_saveStopped = false;
     int m_storedStatus = 0;     // STATUS as stored before the next save
+    TaskRevision m_loaded;      // the task as loaded or last saved here (a new one: as begun)
     QWidget *m_fields = nullptr;
 };

@@ -37,9 +37,15 @@ QString newValues()
     return names.join(QStringLiteral(", "));
 }
 
+// What a save changes of a stored task. Never ORDEM: another program may have
+// renumbered it since the window loaded it, and writing the old value back
+// would give two tasks one place.
 QString assignments()
 {
-    QStringList names = kColumns.split(QStringLiteral(", "));
+    QStringList names{QStringLiteral("ASSUNTO"),        QStringLiteral("CADERNO_ID"), QStringLiteral("DATA_INICIO"),
+                      QStringLiteral("DATA_PREVISTA"),  QStringLiteral("DATA_CONCLUSAO"),
+                      QStringLiteral("DATA_UPDATE"),    QStringLiteral("STATUS"),     QStringLiteral("PRIORIDADE"),
+                      QStringLiteral("ANDAMENTO"),      QStringLiteral("DESCRICAO")};
     for (QString &name : names)
         name = name + QStringLiteral(" = :NEW_") + name;
     return names.join(QStringLiteral(", "));
@@ -57,7 +63,8 @@ void TfrmTarefas::setupDataSets()
     FDQryTarefas = new DataSet(DM->FDConn, this);
     FDQryTarefas->setObjectName(QStringLiteral("FDQryTarefas"));
     FDQryTarefas->setSelectSql(QStringLiteral("SELECT * FROM TAREFAS"));
-    // FDUpdTarefa: every column written and read back; the last save wins.
+    // FDUpdTarefa: every column written and read back (an update: what the
+    // person edits, when nobody changed it meanwhile; see postRecord).
     FDQryTarefas->setInsertSql(QStringLiteral("INSERT INTO TAREFAS\n(") + kColumns + QStringLiteral(")\nVALUES (") +
                                newValues() + QStringLiteral(")\nRETURNING ") + kColumns);
     FDQryTarefas->setUpdateSql(QStringLiteral("UPDATE TAREFAS\nSET ") + assignments() +
@@ -106,6 +113,7 @@ void TfrmTarefas::AbreTarefa(qint64 id)
     setWindowTitle(QStringLiteral("Tarefa - ") + FDQryTarefas->value(QStringLiteral("ASSUNTO")).toString());
     loadDescription(FDQryTarefas->value(QStringLiteral("DESCRICAO")).toByteArray());
     m_storedStatus = FDQryTarefas->value(QStringLiteral("STATUS")).toInt();
+    rememberStored();
     FDQryTarefas->edit();
     try {
         CarregaAnexos(QString::number(id));
@@ -139,6 +147,7 @@ void TfrmTarefas::startNewRecord(const QVariant &priority)
     setField(QStringLiteral("ANDAMENTO"), 0);
     setField(QStringLiteral("DATA_CADASTRO"), QDateTime::currentDateTime());
     m_storedStatus = 0;
+    rememberStored(); // what the window starts from: closing it unchanged asks nothing
     showRecord();
 }
 
@@ -153,6 +162,7 @@ void TfrmTarefas::loadDescription(const QByteArray &compressed)
     const QScopedValueRollback showing(m_showing, true);
     rtf::loadInto(*Editor->document(), content);
     Editor->document()->clearUndoRedoStacks();
+    Editor->document()->setModified(false);
     Editor->moveCursor(QTextCursor::Start);
 }
 

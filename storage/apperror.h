@@ -30,3 +30,14 @@ public:
                                             "excluída por outro usuário."));
     }
 };
+
+// Another program holds or has just changed the row a statement writes.
+class ConcurrentUpdate : public AppError
+{
+public:
+    ConcurrentUpdate()
+        : AppError(QStringLiteral("Os dados estão sendo alterados por outro usuário neste momento. "
+                                  "Aguarde um instante e tente novamente."))
+    {
+    }
+};

@@ -2,10 +2,12 @@
 
 #include "storage/apperror.h"
 #include "storage/backgroundreader.h"
+#include "storage/fbtransaction.h"
 
 #include <QPointer>
 
 #include <algorithm>
+#include <optional>
 
 DataSet::DataSet(FbConnection &connection, QObject *parent)
     : QObject(parent), m_connection(connection), m_select(connection)
@@ -531,7 +533,12 @@ void DataSet::postKeepingChanges()
     write(false);
 }
 
-void DataSet::write(bool undoOnFailure)
+void DataSet::postKeepingChanges(const std::function<void(FbTransaction &)> &check)
+{
+    write(false, check);
+}
+
+void DataSet::write(bool undoOnFailure, const std::function<void(FbTransaction &)> &check)
 {
     localChange();
     if (m_state != State::Edit && m_state != State::Insert)
@@ -543,15 +550,31 @@ void DataSet::write(bool undoOnFailure)
     if (text.isEmpty() && (inserting || (m_updateSql.isEmpty() && m_table.isEmpty())))
         throw AppError(QStringLiteral("Esta lista não pode ser alterada."));
     try {
-        if (!text.isEmpty()) {
-            FbQuery q(m_connection);
-            q.setSql(text);
-            bindRow(q, row, inserting ? Row(m_fields.size()) : m_original);
-            q.execSql();
-            if (!inserting && q.rowsAffected() == 0)
-                throw RecordMissing(QStringLiteral("O registro não foi encontrado no banco de dados: "
-                                              "ele pode ter sido excluído por outro usuário."));
-            copyReturned(q, row);
+        // A change another program commits between the check and the write
+        // fails the write: the check then runs again and sees it.
+        for (int attempt = 1; !text.isEmpty(); ++attempt) {
+            try {
+                std::optional<FbTransaction> transaction;
+                if (check) {
+                    transaction.emplace(m_connection);
+                    check(*transaction);
+                }
+                FbQuery q(m_connection);
+                q.setTransaction(transaction ? &*transaction : nullptr);
+                q.setSql(text);
+                bindRow(q, row, inserting ? Row(m_fields.size()) : m_original);
+                q.execSql();
+                if (!inserting && q.rowsAffected() == 0)
+                    throw RecordMissing(QStringLiteral("O registro não foi encontrado no banco de dados: "
+                                                       "ele pode ter sido excluído por outro usuário."));
+                if (transaction)
+                    transaction->commit();
+                copyReturned(q, row);
+                break;
+            } catch (const ConcurrentUpdate &) {
+                if (!check || attempt == 5)
+                    throw;
+            }
         }
     } catch (...) {
         if (undoOnFailure)

@@ -5,8 +5,11 @@
 #include <QHash>
 #include <QObject>
 
+#include <functional>
+
 class BackgroundReader;
 class FbConnection;
+class FbTransaction;
 
 // The rows a window shows and edits: the result of one SELECT, a current row,
 // an editing state, and the statements that write a change back (parameters
@@ -103,6 +106,11 @@ public:
     // The same, but on failure the record keeps its state and values, for the
     // person to correct and try again.
     void postKeepingChanges();
+    // The same, in one snapshot transaction in which `check` runs first: a
+    // check that throws (another program changed the row, say) ends it with
+    // nothing written. What the check reads and what is written are one
+    // moment of the database: a change committed in between fails the write.
+    void postKeepingChanges(const std::function<void(FbTransaction &)> &check);
     void cancel();
     void deleteCurrent();
 
@@ -150,7 +158,7 @@ private:
     void bindRow(FbQuery &q, const Row &newRow, const Row &oldRow) const;
     void copyReturned(const FbQuery &q, Row &row) const;
     QString generatedUpdate(const Row &newRow, const Row &oldRow) const;
-    void write(bool undoOnFailure);
+    void write(bool undoOnFailure, const std::function<void(FbTransaction &)> &check = {});
 
     FbConnection &m_connection;
     FbQuery m_select;

@@ -94,8 +94,7 @@ void raise(const FbException &e, const QString &context, Moment moment)
         || hasCode(status, isc_lock_timeout)) {
         // The sentence says all a person can act on; the engine's lock details are for the log.
         qWarning().noquote() << engine;
-        throw AppError(QStringLiteral("Os dados estão sendo alterados por outro usuário neste momento. "
-                                      "Aguarde um instante e tente novamente."));
+        throw ConcurrentUpdate();
     } else if (hasCode(status, isc_login)) {
         add(QStringLiteral("O servidor do banco de dados recusou o usuário ou a senha do arquivo de configuração."));
     } else if (hasCode(status, isc_net_connect_err) || hasCode(status, isc_net_lookup_err)

@@ -22,7 +22,8 @@ State &state()
 // A box must always offer some way to answer it.
 int normalizedButtons(int buttons)
 {
-    const int known = MessageBox::Ok | MessageBox::Yes | MessageBox::No | MessageBox::Cancel;
+    const int known = MessageBox::Ok | MessageBox::Yes | MessageBox::No | MessageBox::Cancel | MessageBox::Save
+                      | MessageBox::Discard;
     buttons &= known;
     return buttons == 0 ? int(MessageBox::Ok) : buttons;
 }
@@ -50,6 +51,8 @@ const ButtonInfo buttonInfos[] = {
     {MessageBox::Ok, "OK", QMessageBox::AcceptRole, "messageBoxOk"},
     {MessageBox::Yes, "Sim", QMessageBox::YesRole, "messageBoxYes"},
     {MessageBox::No, "Não", QMessageBox::NoRole, "messageBoxNo"},
+    {MessageBox::Save, "Salvar", QMessageBox::AcceptRole, "messageBoxSave"},
+    {MessageBox::Discard, "Descartar", QMessageBox::DestructiveRole, "messageBoxDiscard"},
     {MessageBox::Cancel, "Cancelar", QMessageBox::RejectRole, "messageBoxCancel"},
 };
 
@@ -125,7 +128,7 @@ void MessageBox::error(QWidget *parent, const QString &caption, const QString &t
 MessageBox::Button MessageBox::escapeAnswer(int buttons)
 {
     buttons = normalizedButtons(buttons);
-    for (Button b : {Cancel, No, Ok, Yes}) {
+    for (Button b : {Cancel, No, Ok, Yes, Discard, Save}) {
         if (buttons & b)
             return b;
     }

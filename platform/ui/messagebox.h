@@ -9,10 +9,11 @@ class QWidget;
 // them in advance instead of blocking on a modal window.
 class MessageBox {
 public:
-    enum Button { NoButton = 0, Ok = 1, Yes = 2, No = 4, Cancel = 8 };
+    enum Button { NoButton = 0, Ok = 1, Yes = 2, No = 4, Cancel = 8, Save = 16, Discard = 32 };
     enum Icon { Information, Question, Warning, Critical };
 
-    // Shows a modal box with Portuguese button texts ("OK", "Sim", "Não", "Cancelar")
+    // Shows a modal box with Portuguese button texts ("OK", "Sim", "Não",
+    // "Salvar", "Descartar", "Cancelar")
     // and returns the button pressed. The text is shown as plain text, never as HTML.
     // Closing the box without a button (Esc, window close) gives the escape answer:
     // Cancel, else No, else OK.

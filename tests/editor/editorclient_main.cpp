@@ -1,9 +1,12 @@
 // A copy of the task editor in a process of its own, for tests of several
 // programs saving one task: opens the task ID of the database at PATH as user 1,
-// changes its subject to LABEL n and saves it, COUNT times, then prints
-// "salvo COUNT". An error's text goes to standard error and the exit code is 1.
+// changes its subject and description to LABEL n and saves it, COUNT times,
+// then prints "salvo COUNT". A save that finds the other program's change
+// overwrites it. An error's text goes to standard error and the exit code is 1.
 // Usage: orbilane-test-editorclient PATH ID LABEL COUNT
+#include "editor/conflictdialog.h"
 #include "editor/uTarefas.h"
+#include "platform/ui/dialogrunner.h"
 #include "platform/ui/richtextedit.h"
 #include "storage/apperror.h"
 #include "storage/fbclient.h"
@@ -14,6 +17,20 @@
 #include <QLineEdit>
 
 #include <cstdio>
+
+namespace {
+
+// The other program may change the task again while this one overwrites.
+void overwriteEveryConflict()
+{
+    if (!DialogRunner::hasPending(QStringLiteral("frmConflito")))
+        DialogRunner::queue(QStringLiteral("frmConflito"), [](QDialog *) {
+            overwriteEveryConflict();
+            return int(ConflictDialog::Overwrite);
+        });
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -36,7 +53,10 @@ int main(int argc, char **argv)
             editor.AbreTarefa(args.at(2).toLongLong());
             editor.edtAssunto->setText(QStringLiteral("%1 %2").arg(args.at(3)).arg(i));
             editor.Editor->setPlainText(QStringLiteral("%1 %2").arg(args.at(3)).arg(i));
+            overwriteEveryConflict();
             editor.btSalvarClick();
+            if (editor.lastSaveStopped())
+                throw AppError(QStringLiteral("a save was stopped"));
         }
         std::printf("salvo %d\n", count);
     } catch (const AppError &e) {

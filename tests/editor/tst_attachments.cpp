@@ -147,7 +147,7 @@ private slots:
     void deletingAsksThenRemovesStoredAndPending();
     void openingExtractsIntoTheOwnFolderAndEmptiesIt();
     void writingToAFolderStaysInsideIt();
-    void closingWithoutSavingStoresNothing();
+    void closingAndDiscardingStoresNothing();
     void aBigFileShowsProgressAndCanBeCancelled();
     void itemsStoredBeforeACancelAreFullyUsable();
     void aFailedDeletionSaysWhyAndKeepsTheItems();
@@ -414,12 +414,13 @@ void TestAttachmentList::writingToAFolderStaysInsideIt()
     QVERIFY(!QFile::exists(target + QStringLiteral("/c.txt")));
 }
 
-void TestAttachmentList::closingWithoutSavingStoresNothing()
+void TestAttachmentList::closingAndDiscardingStoresNothing()
 {
     EditorFixture f;
     const QString dir = f.db.folder();
     const qint64 id = taskWith(f, {});
     f.editor->addPendingFile(writeFile(dir + QStringLiteral("/a.txt"), "a"));
+    MessageBox::setNextAnswer(MessageBox::Discard);
     f.editor->reject();
     f.newWindow().AbreTarefa(id);
     QCOMPARE(f.editor->lstAnexos->count(), 0);

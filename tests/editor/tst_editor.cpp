@@ -1,6 +1,9 @@
 // The task editor window: new tasks, opening, the save's steps, "Salvar e
 // Novo", the caption and "Modificado", closing, and failures.
 #include "tests/editor/editorfixture.h"
+#include "editor/conflictdialog.h"
+#include "platform/ui/dialogrunner.h"
+#include "platform/ui/zoomtextview.h"
 #include "tests/support/guitestmain.h"
 
 #include "platform/rtf/rtfreader.h"
@@ -21,6 +24,8 @@
 #include <QSpinBox>
 #include <QTextDocument>
 #include <QTextList>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTextTable>
 
 namespace {
@@ -49,10 +54,16 @@ private slots:
     void saveAndNewStartsAnEmptyTaskWithNoPriority();
     void saveAndNewStaysWhenTheSubjectIsEmpty();
     void failedPostKeepsTheRecordAndStoresNothing();
-    void escapeFromTheDescriptionClosesAndDiscards();
+    void closingAsksOnlyWhenSomethingIsUnsaved_data();
+    void closingAsksOnlyWhenSomethingIsUnsaved();
+    void saveMeetingAnotherProgramsChangeLetsThePersonChoose_data();
+    void saveMeetingAnotherProgramsChangeLetsThePersonChoose();
+    void saveOfATaskDeletedMeanwhileOffersANewTask();
+    void reorderingElsewhereIsNoConflictAndKeepsItsPlace();
+    void conflictDialogShowsTheStoredVersionAndTakesAClick();
     void notebookChoicesAreTodosThenVisibleNotebooks();
     void damagedDescriptionIsReportedWhenOpening();
-    void twoProgramsSavingOneTaskLastSaveWins();
+    void twoProgramsSavingOneTaskAtOnceNeverMixTheirSaves();
     void formattedDescriptionComesBackAsItWasSaved();
 };
 
@@ -316,22 +327,248 @@ void TestEditor::failedPostKeepsTheRecordAndStoresNothing()
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT ID FROM TAREFAS")).toLongLong(), qint64(2));
 }
 
-void TestEditor::escapeFromTheDescriptionClosesAndDiscards()
+void TestEditor::closingAsksOnlyWhenSomethingIsUnsaved_data()
 {
+    QTest::addColumn<QString>("task");   // "stored" or "new"
+    QTest::addColumn<QString>("change"); // what the person does before closing
+    QTest::addColumn<bool>("closeBox");  // the close box instead of Esc
+    QTest::addColumn<MessageBox::Button>("answer"); // NoButton: no question expected
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("storedSubject"); // of the task afterwards; empty: none stored
+
+    using MB = MessageBox;
+    QTest::newRow("unchanged: Esc closes at once") << "stored" << "" << false << MB::NoButton << true << "Manter";
+    QTest::newRow("new, untouched: close box at once") << "new" << "" << true << MB::NoButton << true << "";
+    QTest::newRow("subject changed back: nothing to ask") << "stored" << "subject back" << false << MB::NoButton
+                                                            << true << "Manter";
+    QTest::newRow("subject, Esc, Cancelar stays") << "stored" << "subject" << false << MB::Cancel << false << "Manter";
+    QTest::newRow("description typed, Esc, Descartar") << "stored" << "description" << false << MB::Discard << true
+                                                         << "Manter";
+    QTest::newRow("subject, close box, Salvar") << "stored" << "subject" << true << MB::Save << true << "Mudado";
+    QTest::newRow("date typed and not taken, Salvar") << "stored" << "date typed" << false << MB::Save << true
+                                                       << "Manter";
+    QTest::newRow("attachment added, Esc, Cancelar") << "stored" << "attachment" << false << MB::Cancel << false
+                                                      << "Manter";
+    QTest::newRow("new with a subject, Esc, Salvar") << "new" << "subject" << false << MB::Save << true << "Mudado";
+    QTest::newRow("new, text but no subject: Salvar stays") << "new" << "description" << false << MB::Save << false
+                                                             << "";
+}
+
+void TestEditor::closingAsksOnlyWhenSomethingIsUnsaved()
+{
+    QFETCH(QString, task);
+    QFETCH(QString, change);
+    QFETCH(bool, closeBox);
+    QFETCH(MessageBox::Button, answer);
+    QFETCH(bool, closes);
+    QFETCH(QString, storedSubject);
+
     EditorFixture f;
-    const qint64 id = f.db.addTask({.userId = f.user, .subject = QStringLiteral("Manter")});
+    const qint64 id = task == QLatin1String("stored")
+                          ? f.db.addTask({.userId = f.user, .subject = QStringLiteral("Manter")})
+                          : 0;
     TfrmTarefas &w = *f.editor;
-    w.AbreTarefa(id);
+    if (id)
+        w.AbreTarefa(id);
+    else
+        w.NovaTarefa();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.edtAssunto->setText(QStringLiteral("Mudado"));
-    w.Editor->setFocus();
-    QTest::keyClicks(w.Editor, QStringLiteral("novo"));
-    QTest::keyClick(w.Editor, Qt::Key_Escape);
-    QVERIFY(!w.isVisible());
-    QCOMPARE(w.result(), int(QDialog::Rejected));
-    QCOMPARE(f.storedTask(id, QStringLiteral("ASSUNTO")).first().toString(), QStringLiteral("Manter"));
-    QCOMPARE(MessageBox::shownBoxes().size(), 0); // no question asked
+    QTemporaryDir dir;
+    if (change == QLatin1String("subject")) {
+        w.edtAssunto->setText(QStringLiteral("Mudado"));
+    } else if (change == QLatin1String("subject back")) {
+        w.edtAssunto->setText(QStringLiteral("Outro"));
+        w.edtAssunto->setText(QStringLiteral("Manter"));
+    } else if (change == QLatin1String("description")) {
+        w.Editor->setFocus();
+        QTest::keyClicks(w.Editor, QStringLiteral("novo"));
+    } else if (change == QLatin1String("date typed")) {
+        w.cbPrevisao->setFocus();
+        QTest::keyClicks(w.cbPrevisao, QStringLiteral("01022027"));
+    } else if (change == QLatin1String("attachment")) {
+        const QString file = dir.filePath(QStringLiteral("nota.txt"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("x");
+        out.close();
+        w.addPendingFile(file);
+    }
+    if (answer != MessageBox::NoButton)
+        MessageBox::setNextAnswer(answer);
+    if (closeBox)
+        w.close();
+    else
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Escape);
+
+    QCOMPARE(w.isVisible(), !closes);
+    const auto shown = MessageBox::shownBoxes();
+    if (answer == MessageBox::NoButton) {
+        QVERIFY(shown.isEmpty());
+    } else {
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.first().buttons, int(MessageBox::Save | MessageBox::Discard | MessageBox::Cancel));
+        QVERIFY2(shown.first().text.contains(QStringLiteral("Deseja salv")), qPrintable(shown.first().text));
+    }
+    if (storedSubject.isEmpty())
+        QCOMPARE(f.taskCount(), id ? 1 : 0);
+    else
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT MAX(ASSUNTO) FROM TAREFAS")).toString(), storedSubject);
+    if (change == QLatin1String("date typed"))
+        QCOMPARE(f.storedTask(id, QStringLiteral("DATA_PREVISTA")).first().toDate(), QDate(2027, 2, 1));
+    if (!closes)
+        w.hide();
+}
+
+// The other program changes the task while this window has it open: the save
+// writes nothing until the person chooses, and each choice does what it says.
+void TestEditor::saveMeetingAnotherProgramsChangeLetsThePersonChoose_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::newRow("Cancelar") << int(ConflictDialog::Cancel);
+    QTest::newRow("keep the stored version") << int(ConflictDialog::KeepStored);
+    QTest::newRow("overwrite") << int(ConflictDialog::Overwrite);
+    QTest::newRow("save as a new task") << int(ConflictDialog::SaveAsNew);
+}
+
+void TestEditor::saveMeetingAnotherProgramsChangeLetsThePersonChoose()
+{
+    QFETCH(int, choice);
+    EditorFixture f;
+    const qint64 id = f.db.addTask({.userId = f.user, .subject = QStringLiteral("Disputada"),
+                                    .rtf = "{\\rtf1\\ansi linha um\\par}"});
+    TfrmTarefas &w = *f.editor;
+    w.AbreTarefa(id);
+    w.cbAndamento->setValue(50); // this window changes only the progress
+
+    // The other program opens the task, changes its subject and description, saves.
+    QProcess other;
+    other.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orbilane-test-editorclient"),
+                {f.db.path(), QString::number(id), QStringLiteral("Outro"), QStringLiteral("1")});
+    QVERIFY(other.waitForFinished(60000));
+    QVERIFY2(other.exitCode() == 0, other.readAllStandardError().constData());
+    const Row theirs = f.storedTask(id, QStringLiteral("ASSUNTO, DESCRICAO, ANDAMENTO, DATA_UPDATE"));
+
+    QStringList differences;
+    DialogRunner::queue(QStringLiteral("frmConflito"), [&](QDialog *dialog) {
+        auto *conflict = static_cast<ConflictDialog *>(dialog);
+        for (int row = 0; row < conflict->differences()->rowCount(); ++row)
+            differences << QStringLiteral("%1: %2 / %3")
+                               .arg(conflict->differences()->item(row, 0)->text(),
+                                    conflict->differences()->item(row, 1)->text(),
+                                    conflict->differences()->item(row, 2)->text());
+        return choice;
+    });
+    w.btSalvar->trigger();
+    QCOMPARE(differences, (QStringList{"Assunto: Outro 1 / Disputada", "Andamento: 0% / 50%",
+                                       "Descrição: (abaixo) / (no editor)"}));
+    QVERIFY(w.lastSaveStopped() == (choice == ConflictDialog::Cancel || choice == ConflictDialog::KeepStored));
+
+    const Row stored = f.storedTask(id, QStringLiteral("ASSUNTO, DESCRICAO, ANDAMENTO, DATA_UPDATE"));
+    switch (choice) {
+    case ConflictDialog::Cancel: // nothing written; the window keeps what the person typed
+        QCOMPARE(stored, theirs);
+        QCOMPARE(w.cbAndamento->value(), 50);
+        QVERIFY(w.hasUnsavedChanges());
+        break;
+    case ConflictDialog::KeepStored: // the window shows the other version, unchanged
+        QCOMPARE(stored, theirs);
+        QCOMPARE(w.edtAssunto->text(), QStringLiteral("Outro 1"));
+        QCOMPARE(w.Editor->toPlainText(), QStringLiteral("Outro 1"));
+        QCOMPARE(w.cbAndamento->value(), 0);
+        QVERIFY(!w.hasUnsavedChanges());
+        break;
+    case ConflictDialog::Overwrite:
+        QCOMPARE(stored.at(0).toString(), QStringLiteral("Disputada"));
+        QCOMPARE(descriptionText(stored.at(1).toByteArray()), QStringLiteral("linha um"));
+        QCOMPARE(stored.at(2).toInt(), 50);
+        break;
+    case ConflictDialog::SaveAsNew: {
+        QCOMPARE(stored, theirs);
+        QCOMPARE(f.taskCount(), 2);
+        const qint64 added = w.FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
+        QVERIFY(added != id);
+        const Row mine = f.storedTask(added, QStringLiteral("ASSUNTO, DESCRICAO, ANDAMENTO, ORDEM, USUARIO_ID"));
+        QCOMPARE(mine.at(0).toString(), QStringLiteral("Disputada"));
+        QCOMPARE(descriptionText(mine.at(1).toByteArray()), QStringLiteral("linha um"));
+        QCOMPARE(mine.at(2).toInt(), 50);
+        QCOMPARE(mine.at(3).toLongLong(), added); // last in the manual order
+        QCOMPARE(mine.at(4).toLongLong(), qint64(f.user));
+        // From then on the window edits the new task; the next save meets no conflict.
+        w.edtAssunto->setText(QStringLiteral("Minha"));
+        w.btSalvar->trigger();
+        QCOMPARE(f.storedTask(added, QStringLiteral("ASSUNTO")).first().toString(), QStringLiteral("Minha"));
+        break;
+    }
+    }
+    QVERIFY(!DialogRunner::hasPending(QStringLiteral("frmConflito")));
+}
+
+void TestEditor::saveOfATaskDeletedMeanwhileOffersANewTask()
+{
+    EditorFixture f;
+    const qint64 id = f.db.addTask({.userId = f.user, .subject = QStringLiteral("Sumiu")});
+    TfrmTarefas &w = *f.editor;
+    w.AbreTarefa(id);
+    w.edtAssunto->setText(QStringLiteral("Ainda quero"));
+    f.db.exec(QStringLiteral("DELETE FROM TAREFAS WHERE ID = %1").arg(id));
+
+    MessageBox::setNextAnswer(MessageBox::No);
+    w.btSalvar->trigger();
+    QCOMPARE(f.taskCount(), 0);
+    QVERIFY(w.lastSaveStopped());
+    QVERIFY(MessageBox::shownBoxes().last().text.startsWith(RecordMissing::task().message()));
+
+    MessageBox::setNextAnswer(MessageBox::Yes);
+    w.btSalvar->trigger();
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT ASSUNTO FROM TAREFAS")).toString(), QStringLiteral("Ainda quero"));
+    QVERIFY(!w.lastSaveStopped());
+}
+
+// Another program reorders the tasks while one is open here: no conflict, and
+// the save leaves the task where the reordering put it.
+void TestEditor::reorderingElsewhereIsNoConflictAndKeepsItsPlace()
+{
+    EditorFixture f;
+    const qint64 a = f.db.addTask({.userId = f.user, .subject = QStringLiteral("A")});
+    const qint64 b = f.db.addTask({.userId = f.user, .subject = QStringLiteral("B")});
+    TfrmTarefas &w = *f.editor;
+    w.AbreTarefa(a);
+    f.db.exec(QStringLiteral("UPDATE TAREFAS SET ORDEM = IIF(ID = %1, %2, %1) WHERE ID IN (%1, %2)").arg(a).arg(b));
+    w.edtAssunto->setText(QStringLiteral("A mudada"));
+    w.btSalvar->trigger();
+    QVERIFY(!w.lastSaveStopped());
+    QCOMPARE(f.storedTask(a, QStringLiteral("ASSUNTO, ORDEM")), (Row{QStringLiteral("A mudada"), b}));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(DISTINCT ORDEM) FROM TAREFAS")).toInt(), 2);
+}
+
+// The dialog itself, shown for real: the stored description is there to read,
+// and a click inside its event loop gives the choice.
+void TestEditor::conflictDialogShowsTheStoredVersionAndTakesAClick()
+{
+    EditorFixture f;
+    QTextDocument storedText;
+    storedText.setPlainText(QStringLiteral("texto da outra versão"));
+    const TaskRevision stored = TaskRevision::of([&](const QString &column) -> QVariant {
+        if (column == QLatin1String("DESCRICAO"))
+            return compressedBytes(rtf::write(storedText));
+        return column == QLatin1String("ASSUNTO") ? QVariant(QStringLiteral("Deles")) : QVariant(1);
+    });
+    const TaskRevision mine = TaskRevision::of([](const QString &column) -> QVariant {
+        return column == QLatin1String("ASSUNTO") ? QVariant(QStringLiteral("Minha")) : QVariant(1);
+    });
+    ConflictDialog dialog(QStringLiteral("Minha"), stored, mine,
+                          [](const QString &, const QVariant &value) { return value.toString(); });
+    QString shownText;
+    QTimer::singleShot(0, &dialog, [&] {
+        shownText = dialog.storedDescription()->document()->toPlainText();
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btSobrescrever")), Qt::LeftButton);
+    });
+    QCOMPARE(dialog.exec(), int(ConflictDialog::Overwrite));
+    QCOMPARE(shownText, QStringLiteral("texto da outra versão"));
+    QCOMPARE(dialog.differences()->rowCount(), 2); // the subject and the description
+    QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    QCOMPARE(dialog.exec(), int(ConflictDialog::Cancel));
 }
 
 void TestEditor::notebookChoicesAreTodosThenVisibleNotebooks()
@@ -363,7 +600,8 @@ void TestEditor::damagedDescriptionIsReportedWhenOpening()
     QVERIFY_THROWS_EXCEPTION(AppError, f.editor->AbreTarefa(id));
 }
 
-void TestEditor::twoProgramsSavingOneTaskLastSaveWins()
+// Both programs save again and again; each conflict is answered "overwrite".
+void TestEditor::twoProgramsSavingOneTaskAtOnceNeverMixTheirSaves()
 {
     EditorFixture f;
     const qint64 id = f.db.addTask({.userId = f.user, .subject = QStringLiteral("Disputada")});

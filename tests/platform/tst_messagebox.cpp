@@ -171,6 +171,12 @@ private slots:
         QTest::newRow("Esc on OK alone gives OK")
             << int(MessageBox::Ok) << MessageBox::Ok << QStringLiteral("Esc") << MessageBox::Ok
             << QStringList{QStringLiteral("OK")};
+        const int saveDiscard = MessageBox::Save | MessageBox::Discard | MessageBox::Cancel;
+        const QStringList salvar{QStringLiteral("Cancelar"), QStringLiteral("Descartar"), QStringLiteral("Salvar")};
+        QTest::newRow("click Descartar") << saveDiscard << MessageBox::Save << QStringLiteral("Descartar")
+                                        << MessageBox::Discard << salvar;
+        QTest::newRow("Esc on Salvar/Descartar gives Cancelar")
+            << saveDiscard << MessageBox::Save << QStringLiteral("Esc") << MessageBox::Cancel << salvar;
     }
 
     void realBoxIsAnsweredInsideItsEventLoop()
@@ -219,7 +225,8 @@ private slots:
         QCOMPARE(shownTexts, texts);
         const QHash<MessageBox::Button, QString> textOf{{MessageBox::Yes, QStringLiteral("Sim")},
                                                         {MessageBox::No, QStringLiteral("Não")},
-                                                        {MessageBox::Ok, QStringLiteral("OK")}};
+                                                        {MessageBox::Ok, QStringLiteral("OK")},
+                                                        {MessageBox::Save, QStringLiteral("Salvar")}};
         QCOMPARE(defaultText, textOf.value(defaultButton));
         QCOMPARE(MessageBox::shownBoxes().size(), 1);
     }
