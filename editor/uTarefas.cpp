@@ -2,6 +2,8 @@
 // caption and the "Modificado" indicator.
 #include "editor/uTarefas.h"
 
+#include "editor/draftkeeper.h"
+
 #include "platform/ui/messagebox.h"
 #include "platform/ui/nullabledateedit.h"
 #include "platform/ui/ribbon.h"
@@ -12,6 +14,8 @@
 #include "platform/ui/windowshortcuts.h"
 #include "platform/ui/zoomslider.h"
 #include "storage/dataset.h"
+#include "storage/taskdraft.h"
+#include "storage/ufDataModule.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -109,6 +113,12 @@ TfrmTarefas::TfrmTarefas(QWidget *parent) : QDialog(parent)
     edtAssunto->setFocus();
     bbModified->hide();
     EditorSelectionChange();
+
+    m_draftKeeper = std::make_unique<DraftKeeper>(
+        drafts::folderIn(DM->GetPathAppData()), [this] { return hasUnsavedChanges(); },
+        [this] { return captureDraft(); }, [this] { return draftMark(); });
+    connect(m_draftKeeper.get(), &DraftKeeper::failed, statusBar,
+            [this](const QString &message) { statusBar->showMessage(message); });
 }
 
 TfrmTarefas::~TfrmTarefas() = default;
@@ -365,6 +375,7 @@ void TfrmTarefas::done(int result)
             return;
         }
     }
+    m_draftKeeper.reset(); // closed: saved or given up, nothing left to keep
     FDQryTarefas->cancel();
     FDQryTarefas->close();
     FDQryCaderno->close();

@@ -6,8 +6,11 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class DataSet;
+class DraftKeeper;
+struct TaskDraft;
 class NullableDateEdit;
 class QAction;
 class QActionGroup;
@@ -131,6 +134,14 @@ public:
     // Something typed or chosen since the task was loaded, begun or last saved.
     bool hasUnsavedChanges() const;
 
+    // Drafts: what is unsaved is kept every few seconds in the person's data
+    // folder until it is saved or the window closes. A draft left by a window
+    // that never closed is put back into a window opened on its task (or on a
+    // new one) with applyDraft, as unsaved changes.
+    void applyDraft(const TaskDraft &draft);
+    void keepDraftNow();
+    DraftKeeper *draftKeeper() const { return m_draftKeeper.get(); }
+
     // True when the last save command was abandoned or failed (for "Salvar e Novo").
     bool lastSaveStopped() const { return m_saveStopped; }
     // The caret status texts, " Linha: %3d " and " Coluna: %3d ".
@@ -165,6 +176,8 @@ private:
     // The record, as the person has it now, stored as a task of its own.
     bool saveAsNewTask();
     void rememberStored();
+    TaskDraft captureDraft() const;
+    QByteArray draftMark() const;
     // A column's value as the window's fields name it.
     QString describe(const QString &column, const QVariant &value) const;
     void connectCommands();
@@ -187,4 +200,5 @@ private:
     int m_storedStatus = 0;     // STATUS as stored before the next save
     TaskRevision m_loaded;      // the task as loaded or last saved here (a new one: as begun)
     QWidget *m_fields = nullptr;
+    std::unique_ptr<DraftKeeper> m_draftKeeper;
 };

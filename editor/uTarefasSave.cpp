@@ -88,6 +88,7 @@ bool TfrmTarefas::save()
 
     bbModified->hide();
     Editor->document()->setModified(false);
+    keepDraftNow(); // nothing unsaved now: the draft goes at once
     if (refreshOwner)
         refreshOwner();
     m_saveStopped = false;

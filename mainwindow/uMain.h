@@ -6,6 +6,7 @@
 
 class BackgroundReader;
 class DataSet;
+struct TaskDraft;
 class DescriptionLoader;
 class RecordMissing;
 class NotebookModel;
@@ -78,6 +79,10 @@ public:
     void waitForBackgroundChecks();
     // The reading pane showing the focused task's description, however long.
     void waitForDescription();
+
+    // Drafts of this account's editor windows whose program ended without
+    // closing them: each offered to be restored, discarded or kept for later.
+    void offerDrafts();
 
 public slots:
     void FormCreate();
@@ -174,6 +179,7 @@ private:
     void runStateCommand(taskstates::Command command, bool keepFocus);
     // Tells the person that a task was deleted by someone else, then lists the tasks as they are now.
     void tellMissingAndRefresh(const RecordMissing &missing);
+    void restoreDraft(const TaskDraft &draft);
     // After this window changed the task `changed` (its STATUS and CADERNO_ID
     // as they were listed, null when it was not): what a refresh of the
     // notebook pane would show, without reading every task again. The task

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -34,8 +35,11 @@ void TfrmMain::TimerLoginTimer()
     const int pane = cxSplitterTarefas->parentWidget()->height() / 2;
     cxSplitterTarefas->setSizes({std::max(0, total - pane), pane});
     EfetuaLogin();
-    if (CurrentUserId != 0)
+    if (CurrentUserId != 0) {
         OpenCadernos();
+        // Once the list is up: what a window left unsaved when its program ended.
+        QTimer::singleShot(0, this, &TfrmMain::offerDrafts);
+    }
 }
 
 void TfrmMain::setSignedInName(const QString &name)

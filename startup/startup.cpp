@@ -1,5 +1,6 @@
 #include "startup/startup.h"
 
+#include "editor/draftkeeper.h"
 #include "mainwindow/uMain.h"
 #include "platform/instance/singleinstance.h"
 #include "platform/ui/appstyle.h"
@@ -59,7 +60,7 @@ int runOrbilane(int argc, char **argv)
         dm = std::make_unique<TDM>();
         DM = dm.get();
         openError = openDataModule(*dm);
-        quitOnTerminationSignals(app); // the engine is loaded now: take its signals over
+        quitOnTerminationSignals(app, [] { DraftKeeper::keepAllNow(); }); // the engine is loaded now: take its signals over
         main = std::make_unique<TfrmMain>();
         frmMain = main.get();
     };

@@ -19,14 +19,16 @@ void onSignal(int)
 
 } // namespace
 
-void quitOnTerminationSignals(QCoreApplication &app)
+void quitOnTerminationSignals(QCoreApplication &app, std::function<void()> beforeEnding)
 {
     if (g_pipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
         return;
     auto *notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [beforeEnding] {
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(g_pipe[1], &byte, 1);
+        if (beforeEnding)
+            beforeEnding();
         ::_exit(0);
     });
     struct sigaction action = {};

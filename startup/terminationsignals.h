@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QCoreApplication;
 
 // The embedded database engine catches SIGTERM and SIGINT for itself: it
@@ -11,4 +13,5 @@ class QCoreApplication;
 // committed) and the kernel releases the file locks; closing the connection
 // after the engine has seen such a signal could spin forever, so it is not
 // attempted.
-void quitOnTerminationSignals(QCoreApplication &app);
+// `beforeEnding` runs first (to keep what is not saved where it survives).
+void quitOnTerminationSignals(QCoreApplication &app, std::function<void()> beforeEnding = {});

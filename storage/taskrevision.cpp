@@ -21,6 +21,14 @@ TaskRevision TaskRevision::of(const std::function<QVariant(const QString &)> &va
     return revision;
 }
 
+TaskRevision TaskRevision::fromValues(const QList<QVariant> &values)
+{
+    TaskRevision revision;
+    revision.m_values = values;
+    revision.m_values.resize(columns().size());
+    return revision;
+}
+
 std::optional<TaskRevision> TaskRevision::read(FbConnection &connection, qint64 id, FbTransaction *transaction)
 {
     FbQuery q(connection);

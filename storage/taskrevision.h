@@ -30,6 +30,9 @@ public:
                                             FbTransaction *transaction = nullptr);
 
     QVariant value(const QString &column) const;
+    // The values in the order of columns(), to keep and to read back.
+    const QList<QVariant> &values() const { return m_values; }
+    static TaskRevision fromValues(const QList<QVariant> &values);
     // The columns whose values differ; a null value equals only a null value.
     QStringList differences(const TaskRevision &other) const;
     bool operator==(const TaskRevision &other) const { return differences(other).isEmpty(); }

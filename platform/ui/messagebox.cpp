@@ -23,7 +23,7 @@ State &state()
 int normalizedButtons(int buttons)
 {
     const int known = MessageBox::Ok | MessageBox::Yes | MessageBox::No | MessageBox::Cancel | MessageBox::Save
-                      | MessageBox::Discard;
+                      | MessageBox::Restore | MessageBox::Discard;
     buttons &= known;
     return buttons == 0 ? int(MessageBox::Ok) : buttons;
 }
@@ -52,6 +52,7 @@ const ButtonInfo buttonInfos[] = {
     {MessageBox::Yes, "Sim", QMessageBox::YesRole, "messageBoxYes"},
     {MessageBox::No, "Não", QMessageBox::NoRole, "messageBoxNo"},
     {MessageBox::Save, "Salvar", QMessageBox::AcceptRole, "messageBoxSave"},
+    {MessageBox::Restore, "Recuperar", QMessageBox::AcceptRole, "messageBoxRestore"},
     {MessageBox::Discard, "Descartar", QMessageBox::DestructiveRole, "messageBoxDiscard"},
     {MessageBox::Cancel, "Cancelar", QMessageBox::RejectRole, "messageBoxCancel"},
 };
@@ -128,7 +129,7 @@ void MessageBox::error(QWidget *parent, const QString &caption, const QString &t
 MessageBox::Button MessageBox::escapeAnswer(int buttons)
 {
     buttons = normalizedButtons(buttons);
-    for (Button b : {Cancel, No, Ok, Yes, Discard, Save}) {
+    for (Button b : {Cancel, No, Ok, Yes, Discard, Save, Restore}) {
         if (buttons & b)
             return b;
     }

@@ -9,11 +9,11 @@ class QWidget;
 // them in advance instead of blocking on a modal window.
 class MessageBox {
 public:
-    enum Button { NoButton = 0, Ok = 1, Yes = 2, No = 4, Cancel = 8, Save = 16, Discard = 32 };
+    enum Button { NoButton = 0, Ok = 1, Yes = 2, No = 4, Cancel = 8, Save = 16, Discard = 32, Restore = 64 };
     enum Icon { Information, Question, Warning, Critical };
 
     // Shows a modal box with Portuguese button texts ("OK", "Sim", "Não",
-    // "Salvar", "Descartar", "Cancelar")
+    // "Salvar", "Recuperar", "Descartar", "Cancelar")
     // and returns the button pressed. The text is shown as plain text, never as HTML.
     // Closing the box without a button (Esc, window close) gives the escape answer:
     // Cancel, else No, else OK.

@@ -4,6 +4,9 @@
 // then prints "salvo COUNT". A save that finds the other program's change
 // overwrites it. An error's text goes to standard error and the exit code is 1.
 // Usage: orbilane-test-editorclient PATH ID LABEL COUNT
+// With LABEL "--digitar" it instead shows the task in its window and types
+// into the description, a letter every 100 ms (a to z, then again), printing
+// "digitado N" after each, until it is killed.
 #include "editor/conflictdialog.h"
 #include "editor/uTarefas.h"
 #include "platform/ui/dialogrunner.h"
@@ -14,7 +17,9 @@
 #include "users/session.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -28,6 +33,29 @@ void overwriteEveryConflict()
             overwriteEveryConflict();
             return int(ConflictDialog::Overwrite);
         });
+}
+
+int typeUntilKilled(qint64 id)
+{
+    TfrmTarefas editor;
+    editor.PreencheCadernos();
+    editor.AbreTarefa(id);
+    editor.show();
+    editor.Editor->setFocus();
+    editor.Editor->moveCursor(QTextCursor::End);
+    int typed = 0;
+    QTimer typing;
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        const QString letter(QChar(u'a' + typed % 26));
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_A + typed % 26, Qt::NoModifier, letter);
+            QApplication::sendEvent(editor.Editor, &key);
+        }
+        std::printf("digitado %d\n", ++typed);
+        std::fflush(stdout);
+    });
+    typing.start(100);
+    return QApplication::exec();
 }
 
 } // namespace
@@ -46,6 +74,8 @@ int main(int argc, char **argv)
         dm.FDConn.settings().database = args.at(1);
         dm.FDConn.open();
         CurrentUserId = 1;
+        if (args.at(3) == QLatin1String("--digitar"))
+            return typeUntilKilled(args.at(2).toLongLong());
         const int count = args.at(4).toInt();
         for (int i = 1; i <= count; ++i) {
             TfrmTarefas editor;
