@@ -4,9 +4,12 @@
 #include "storage/fbclient.h"
 #include "storage/fbconnection.h"
 #include "storage/fbquery.h"
+#include "storage/fbtransaction.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
 
 static void initSchemaResource()
 {
@@ -15,25 +18,83 @@ static void initSchemaResource()
 
 namespace schema {
 
-QStringList statements()
+namespace {
+
+// The statements of a resource file, each ending with ';' at the end of a
+// line; `section` is called with the name after each "-- addition:" line.
+QStringList readStatements(const QString &resource, const std::function<void(const QString &)> &section = {},
+                           const std::function<void(const QString &)> &statement = {})
 {
     initSchemaResource();
-    QFile file(QStringLiteral(":/storage/schema.sql"));
+    QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("O esquema do banco de dados não foi incluído no programa."));
+    static const QString kAddition = QStringLiteral("-- addition:");
     QStringList result;
     QString current;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
         const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(kAddition) && section)
+            section(trimmed.mid(kAddition.size()).trimmed());
         if (trimmed.startsWith(QLatin1String("--")) || (trimmed.isEmpty() && current.isEmpty()))
             continue;
         current += line + QLatin1Char('\n');
         if (trimmed.endsWith(QLatin1Char(';'))) {
             result.append(current.trimmed());
+            if (statement)
+                statement(result.last());
             current.clear();
         }
     }
     return result;
+}
+
+} // namespace
+
+QStringList statements()
+{
+    return readStatements(QStringLiteral(":/storage/schema.sql"));
+}
+
+QList<Addition> additions()
+{
+    QList<Addition> found;
+    readStatements(
+        QStringLiteral(":/storage/schema_additions.sql"), [&](const QString &name) { found.append({name, {}}); },
+        [&](const QString &text) {
+            if (!found.isEmpty())
+                found.last().statements.append(text);
+        });
+    return found;
+}
+
+bool hasAddition(FbConnection &connection, const QString &name)
+{
+    FbQuery q(connection);
+    q.setSql(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NOME "
+                            "UNION ALL SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NOME"));
+    q.setParam(QStringLiteral("NOME"), name);
+    q.open();
+    return !q.isEmpty();
+}
+
+QStringList upgrade(FbConnection &connection)
+{
+    QStringList added;
+    for (const Addition &addition : additions()) {
+        if (hasAddition(connection, addition.name))
+            continue;
+        FbTransaction transaction(connection, FbConnection::Isolation::ReadCommitted);
+        for (const QString &statement : addition.statements) {
+            FbQuery q(connection);
+            q.setTransaction(&transaction);
+            q.setSql(statement);
+            q.execSql();
+        }
+        transaction.commit();
+        added.append(addition.name);
+    }
+    return added;
 }
 
 void createDatabase(const QString &path)
@@ -56,6 +117,7 @@ void createDatabase(const FbConnection::Settings &settings)
             q.setSql(statement);
             q.execSql();
         }
+        upgrade(connection);
     } catch (...) {
         // Half a schema is no database: take it away, so that creating it again can succeed.
         try {

@@ -11,7 +11,23 @@ namespace schema {
 // generators and indexes, in the order they must run.
 QStringList statements();
 
-// Creates the database file at path and gives it the schema. Refuses, with an
+// What was added to the schema later (see schema_additions.sql): each
+// addition's name and its statements, in order.
+struct Addition
+{
+    QString name;
+    QStringList statements;
+};
+QList<Addition> additions();
+
+// Gives the database every addition it lacks, each in a transaction of its
+// own; returns the names of those added (none when it had them all).
+// Throws AppError.
+QStringList upgrade(FbConnection &connection);
+// Whether the database has the addition `name`.
+bool hasAddition(FbConnection &connection, const QString &name);
+
+// Creates the database file at path and gives it the schema and its additions. Refuses, with an
 // AppError, when the file exists; nothing is overwritten. On failure the
 // half-made file is removed.
 void createDatabase(const QString &path);

@@ -5,7 +5,8 @@
 # of the group at the same time on the one database (the first holds it open
 # at the sign-in, the second starts all the way to its main window); an
 # account outside the group told which group it needs; removal keeping the
-# database; a reinstall on a machine with servidor.conf making no local
+# database; a reinstall upgrading a database made before the trash; a
+# reinstall on a machine with servidor.conf making no local
 # database; purging removing servidor.conf and the engine's lock files while
 # keeping the database and the group, and saying so. It changes the machine
 # (a package, a group, three accounts made and removed again), so it runs only
@@ -103,6 +104,16 @@ for pid in $(programs_of "${members[0]}"); do $SUDO kill "$pid"; done
 $SUDO apt-get remove -y orbilane
 [[ -s /opt/orbilane/Banco/DATA.FDB ]] || fail "removing the package took the database"
 echo "removed: the database stays"
+
+# A database made by an earlier version (no trash): installing upgrades it, keeping its rows.
+isql() { $SUDO env FIREBIRD=/opt/orbilane/firebird isql-fb -q -user SYSDBA /opt/orbilane/Banco/DATA.FDB; }
+echo "DROP TABLE LIXEIRA; INSERT INTO CADERNO (ID, USUARIO_ID, NAME, VISIVEL, IMAGEINDEX) VALUES (99, 1, 'Antigo', 1, 15); COMMIT;" | isql
+$SUDO apt-get install -y "${deb[0]}"
+tables=$(echo "SELECT 'TEM ' || COUNT(*) FROM RDB\$RELATIONS WHERE RDB\$RELATION_NAME = 'LIXEIRA'; SELECT 'CADERNO ' || NAME FROM CADERNO WHERE ID = 99;" | isql)
+grep -q 'TEM 1' <<<"$tables" && grep -q 'CADERNO Antigo' <<<"$tables" || { echo "$tables"; fail "installing did not upgrade the older database"; }
+[[ "$(stat -c '%G %a' /opt/orbilane/Banco/DATA.FDB)" == "orbilane 660" ]] || fail "after the upgrade DATA.FDB is $(stat -c '%G %a' /opt/orbilane/Banco/DATA.FDB)"
+$SUDO apt-get remove -y orbilane
+echo "reinstalled over a database made before the trash: upgraded, its rows kept"
 
 # A machine of an office whose database is on a server: reinstalling makes no local database.
 $SUDO mv /opt/orbilane/Banco/DATA.FDB "$out/DATA.FDB.kept"

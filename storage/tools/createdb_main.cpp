@@ -3,8 +3,12 @@
 // group "orbilane" where that exists), as the people sharing it need it.
 // orbilane-createdb --servidor [FILE]: makes it on the server that FILE (by
 // default servidor.conf beside this program) names, with its account.
+// orbilane-createdb --atualizar PATH (or --atualizar --servidor [FILE]): gives
+// an existing database what later versions added to the schema, and nothing
+// when it has it all; programs may be using it meanwhile.
 #include "storage/apperror.h"
 #include "storage/fbclient.h"
+#include "storage/fbconnection.h"
 #include "storage/lockfolder.h"
 #include "storage/schema.h"
 #include "storage/serverconfig.h"
@@ -81,6 +85,27 @@ void createOnServer(const QString &configFile)
     schema::createDatabase(serverconfig::read(configFile));
 }
 
+FbConnection::Settings fileSettings(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        throw AppError(QStringLiteral("O banco de dados \"%1\" não existe; crie-o com orbilane-createdb %1.").arg(path));
+    FbConnection::Settings settings;
+    settings.database = QFileInfo(path).absoluteFilePath();
+    return settings;
+}
+
+void upgradeDatabase(const FbConnection::Settings &settings, QTextStream &out)
+{
+    FbConnection connection;
+    connection.settings() = settings;
+    connection.open();
+    const QStringList added = schema::upgrade(connection);
+    if (added.isEmpty())
+        out << "O banco de dados já tem tudo o que esta versão usa; nada foi alterado.\n";
+    else
+        out << "Acrescentado ao banco de dados: " << added.join(QStringLiteral(", ")) << ".\n";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -88,20 +113,32 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     QTextStream out(stdout);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool upgrading = args.size() >= 2 && args.at(1) == QLatin1String("--atualizar");
+    if (upgrading)
+        args.removeAt(1);
     const bool server = args.size() >= 2 && args.at(1) == QLatin1String("--servidor");
     if (args.size() < 2 || args.size() > 3 || (!server && args.size() != 2)) {
         err << "Uso: orbilane-createdb CAMINHO\n"
                "     orbilane-createdb --servidor [ARQUIVO]\n"
+               "     orbilane-createdb --atualizar CAMINHO\n"
+               "     orbilane-createdb --atualizar --servidor [ARQUIVO]\n"
                "Cria um banco de dados vazio do Orbilane no caminho indicado (e a pasta dele, quando falta:\n"
                "modo 2770, do grupo \"orbilane\" quando ele existe) ou, com --servidor, no servidor que o\n"
-               "arquivo de configuração indica (por omissão, servidor.conf ao lado deste programa).\n";
+               "arquivo de configuração indica (por omissão, servidor.conf ao lado deste programa).\n"
+               "Com --atualizar, acrescenta a um banco de dados existente o que as versões mais novas do\n"
+               "programa usam (a lixeira, por exemplo), sem mudar nada do que ele já tem; pode ser feito\n"
+               "com o programa em uso, e repeti-lo não muda nada.\n";
         return 2;
     }
     const QString exeDir = QCoreApplication::applicationDirPath();
     try {
         fbclient::useRootBesideExecutable(exeDir);
-        if (server)
+        if (upgrading)
+            upgradeDatabase(server ? serverconfig::read(args.size() == 3 ? args.at(2) : serverconfig::fileBeside(exeDir))
+                                   : fileSettings(args.at(1)),
+                            out);
+        else if (server)
             createOnServer(args.size() == 3 ? args.at(2) : serverconfig::fileBeside(exeDir));
         else
             createFile(args.at(1), out);
