@@ -128,8 +128,8 @@ void TfrmMain::buildStatusBar()
     lblItens = new QLabel(QStringLiteral("Itens:"));
     lblItens->setObjectName(QStringLiteral("lblItens"));
     lblItens->setMinimumWidth(40);
-    auto *empty = new QLabel;
-    empty->setObjectName(QStringLiteral("lblStatusVazio"));
+    lblAviso = new QLabel;
+    lblAviso->setObjectName(QStringLiteral("lblAviso"));
 
     btPainelLeituraOpen = new QToolButton;
     btPainelLeituraOpen->setObjectName(QStringLiteral("btPainelLeituraOpen"));
@@ -148,7 +148,7 @@ void TfrmMain::buildStatusBar()
 
     bar->addWidget(lblUsuario);
     bar->addWidget(lblItens);
-    bar->addWidget(empty, 1);
+    bar->addWidget(lblAviso, 1);
     bar->addPermanentWidget(btPainelLeituraOpen);
     bar->addPermanentWidget(dxZoomTrackBar1);
     setStatusBar(bar);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+
+#include <functional>
 
 class BackgroundReader;
 class DataSet;
@@ -44,6 +47,8 @@ public:
     QAction *btArquivados, *btAndamento, *btConcluido;
     QAction *btInicio, *btConteudoGeral, *btSuporte, *btAjuda;
     QAction *btSair, *cxButton1;
+    // Taking back this session's commands, and the deleted tasks.
+    QAction *btDesfazer, *btRefazer, *btLixeira;
     Ribbon *ribbon;
     SearchBox *edtPesquisa;
 
@@ -66,6 +71,7 @@ public:
 
     // Status bar.
     QLabel *lblUsuario, *lblItens;
+    QLabel *lblAviso; // what the last command did, when it is worth saying
     QToolButton *btPainelLeituraOpen;
     ZoomSlider *dxZoomTrackBar1;
 
@@ -83,6 +89,10 @@ public:
     // Drafts of this account's editor windows whose program ended without
     // closing them: each offered to be restored, discarded or kept for later.
     void offerDrafts();
+
+    // The time as the trash sees it (a test sets the clock).
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    bool hasTrash() const { return m_trashAvailable; }
 
 public slots:
     void FormCreate();
@@ -130,6 +140,7 @@ public slots:
     void btPausarClick();
     void btConcluirClick();
     void btArquivarClick();
+    void btLixeiraClick();
 
     // General commands: the manual, the maker's page, the about window.
     void btConteudoGeralClick();
@@ -179,6 +190,10 @@ private:
     void runStateCommand(taskstates::Command command, bool keepFocus);
     // Tells the person that a task was deleted by someone else, then lists the tasks as they are now.
     void tellMissingAndRefresh(const RecordMissing &missing);
+    // After the sign-in: the trash's days counted, the drafts offered.
+    void afterSignIn();
+    void updateTrashCaption();
+    void tell(const QString &text);
     void restoreDraft(const TaskDraft &draft);
     // After this window changed the task `changed` (its STATUS and CADERNO_ID
     // as they were listed, null when it was not): what a refresh of the
@@ -199,6 +214,7 @@ private:
     bool m_shownOnce = false;
     // Set while the notebook list is rebuilt, so its focus change builds the task list once.
     bool m_silentFocus = false;
+    bool m_trashAvailable = false; // the database has the trash (known at the sign-in)
     QPointer<TfrmLogin> m_login;
     BackgroundReader *m_reader = nullptr;
     DescriptionLoader *m_descriptions = nullptr;

@@ -37,8 +37,7 @@ void TfrmMain::TimerLoginTimer()
     EfetuaLogin();
     if (CurrentUserId != 0) {
         OpenCadernos();
-        // Once the list is up: what a window left unsaved when its program ended.
-        QTimer::singleShot(0, this, &TfrmMain::offerDrafts);
+        afterSignIn();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "storage/backgroundreader.h"
 #include "storage/dataset.h"
 #include "storage/fbquery.h"
+#include "storage/trash.h"
 #include "storage/ufDataModule.h"
 #include "users/session.h"
 
@@ -240,15 +241,21 @@ void TfrmMain::Excluir1Click()
                              QStringLiteral("Confirma a exclusão deste Caderno? Todas as tarefas relacionadas "
                                             "serão excluídas.")) != MessageBox::Yes)
         return;
-    FbQuery tasks(DM->FDConn);
-    tasks.setSql(QStringLiteral("DELETE FROM TAREFAS WHERE CADERNO_ID = ") + QString::number(focusedNotebookId()));
-    tasks.execSql(); // on failure the error is shown and the notebook stays
+    if (m_trashAvailable) {
+        // Its tasks go to the trash, from which each can come back (to no notebook then).
+        trash::moveNotebookToTrash(DM->FDConn, focusedNotebookId(), CurrentUserId, now());
+    } else {
+        FbQuery tasks(DM->FDConn);
+        tasks.setSql(QStringLiteral("DELETE FROM TAREFAS WHERE CADERNO_ID = ") + QString::number(focusedNotebookId()));
+        tasks.execSql(); // on failure the error is shown and the notebook stays
+    }
     {
         const QScopedValueRollback silence(m_silentFocus, true);
         FDQryCadernos->deleteCurrent(); // the neighbouring row takes the focus
     }
     // The counts changed too: refresh the pane, which lists the neighbour's tasks.
     RefreshCadernos();
+    updateTrashCaption();
 }
 
 bool TfrmMain::pmCadernosPopup()

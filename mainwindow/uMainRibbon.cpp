@@ -50,6 +50,14 @@ void TfrmMain::buildRibbon()
     btConteudoGeral = makeAction(this, "btConteudoGeral", QStringLiteral("Conteúdo Geral"), 47);
     btSuporte = makeAction(this, "btSuporte", QStringLiteral("Suporte"), 43);
     btAjuda = makeAction(this, "btAjuda", QStringLiteral("Ajuda"), 48);
+    btDesfazer = makeAction(this, "btDesfazer", QStringLiteral("Desfazer"), -1, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    btDesfazer->setIcon(themeIcon(QStringLiteral("edit-undo")));
+    btRefazer = makeAction(this, "btRefazer", QStringLiteral("Refazer"), -1, QKeySequence(Qt::CTRL | Qt::Key_Y));
+    btRefazer->setIcon(themeIcon(QStringLiteral("edit-redo")));
+    btLixeira = makeAction(this, "btLixeira", QStringLiteral("Lixeira"), -1);
+    btLixeira->setIcon(themeIcon(QStringLiteral("user-trash")));
+    btDesfazer->setEnabled(false);
+    btRefazer->setEnabled(false);
     for (QAction *toggle : {btArquivados, btAndamento, btConcluido})
         toggle->setCheckable(true);
     // Shortcuts work whichever control of the window has the focus.
@@ -63,6 +71,7 @@ void TfrmMain::buildRibbon()
     connect(btPausar, &QAction::triggered, this, &TfrmMain::btPausarClick);
     connect(btConcluir, &QAction::triggered, this, &TfrmMain::btConcluirClick);
     connect(btArquivar, &QAction::triggered, this, &TfrmMain::btArquivarClick);
+    connect(btLixeira, &QAction::triggered, this, &TfrmMain::btLixeiraClick);
     for (QAction *toggle : {btArquivados, btAndamento, btConcluido})
         connect(toggle, &QAction::triggered, this, &TfrmMain::btArquivadosClick);
     connect(btConteudoGeral, &QAction::triggered, this, &TfrmMain::btConteudoGeralClick);
@@ -105,6 +114,11 @@ void TfrmMain::buildRibbon()
     group->addMenuButton(btInicio, inicioMenu, true);
     group->addLargeButton(btSuporte);
     group->addLargeButton(btAjuda);
+    // A tab of its own, so that the first keeps its room for the search box.
+    RibbonGroup *recover = ribbon->addTab(QStringLiteral("Recuperar"))->addGroup(QStringLiteral("Recuperar"));
+    for (QAction *a : {btDesfazer, btRefazer, btLixeira})
+        recover->addLargeButton(a);
+    addActions({btDesfazer, btRefazer});
 }
 
 void TfrmMain::buildAppMenu()

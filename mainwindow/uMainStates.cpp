@@ -6,7 +6,9 @@
 #include "platform/ui/messagebox.h"
 #include "storage/apperror.h"
 #include "storage/dataset.h"
+#include "storage/trash.h"
 #include "storage/ufDataModule.h"
+#include "users/session.h"
 
 #include <QAction>
 #include <QScopedValueRollback>
@@ -77,6 +79,20 @@ void TfrmMain::btExcluirClick()
     const qint64 task = FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
     const QVariant status = FDQryTarefas->value(QStringLiteral("STATUS"));
     const QVariant notebook = FDQryTarefas->value(QStringLiteral("CADERNO_ID"));
-    FDQryTarefas->deleteCurrent(); // a task another program deleted first is gone all the same
+    if (!m_trashAvailable) {
+        FDQryTarefas->deleteCurrent(); // a task another program deleted first is gone all the same
+        showOwnChange(task, status, notebook, QVariant());
+        tell(QStringLiteral("A tarefa foi excluída definitivamente: este banco de dados não tem a lixeira "
+                            "(veja \"Lixeira\")."));
+        return;
+    }
+    try {
+        trash::moveToTrash(DM->FDConn, task, CurrentUserId, now());
+    } catch (const RecordMissing &missing) {
+        tellMissingAndRefresh(missing);
+        return;
+    }
     showOwnChange(task, status, notebook, QVariant());
+    updateTrashCaption();
+    tell(QStringLiteral("A tarefa foi para a lixeira."));
 }

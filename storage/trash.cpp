@@ -129,28 +129,16 @@ qint64 restore(FbConnection &connection, qint64 taskId, int userId)
     return notebook;
 }
 
-void deleteForGood(FbConnection &connection, qint64 taskId, int userId)
+int deleteForGood(FbConnection &connection, const QList<qint64> &taskIds, int userId)
 {
     FbTransaction transaction(connection);
-    const qint64 deleted = exec(
-        connection, transaction,
-        QStringLiteral("DELETE FROM TAREFAS T WHERE T.ID = :ID AND T.USUARIO_ID IS NULL AND EXISTS "
-                       "(SELECT 1 FROM LIXEIRA L WHERE L.TAREFA_ID = T.ID AND L.USUARIO_ID = :USUARIO)"),
-        {{QStringLiteral("ID"), taskId}, {QStringLiteral("USUARIO"), userId}});
-    if (deleted == 0)
-        throw RecordMissing(QStringLiteral("A tarefa não está mais na lixeira: ela pode ter sido restaurada ou "
-                                           "excluída definitivamente em outro programa."));
-    transaction.commit();
-}
-
-int empty(FbConnection &connection, int userId)
-{
-    FbTransaction transaction(connection);
-    const qint64 deleted = exec(
-        connection, transaction,
-        QStringLiteral("DELETE FROM TAREFAS T WHERE T.USUARIO_ID IS NULL AND T.ID IN "
-                       "(SELECT L.TAREFA_ID FROM LIXEIRA L WHERE L.USUARIO_ID = :USUARIO)"),
-        {{QStringLiteral("USUARIO"), userId}});
+    qint64 deleted = 0;
+    for (qint64 id : taskIds)
+        deleted += exec(
+            connection, transaction,
+            QStringLiteral("DELETE FROM TAREFAS T WHERE T.ID = :ID AND T.USUARIO_ID IS NULL AND EXISTS "
+                           "(SELECT 1 FROM LIXEIRA L WHERE L.TAREFA_ID = T.ID AND L.USUARIO_ID = :USUARIO)"),
+            {{QStringLiteral("ID"), id}, {QStringLiteral("USUARIO"), userId}});
     transaction.commit();
     return int(deleted);
 }

@@ -41,11 +41,9 @@ int count(FbConnection &connection, int userId);
 // and at its place in the manual order. Returns the notebook it went to.
 // Throws RecordMissing when the task is no longer in this account's trash.
 qint64 restore(FbConnection &connection, qint64 taskId, int userId);
-// Deletes the task for good, with its attachments; RecordMissing when it is
-// no longer in the trash.
-void deleteForGood(FbConnection &connection, qint64 taskId, int userId);
-// Deletes the whole trash of the account for good; returns how many.
-int empty(FbConnection &connection, int userId);
+// Deletes the tasks for good, with their attachments, in one transaction;
+// returns how many of them were still in the account's trash.
+int deleteForGood(FbConnection &connection, const QList<qint64> &taskIds, int userId);
 // Deletes for good the account's tasks deleted before `limit`, and those of
 // accounts that no longer exist; returns how many went.
 int purge(FbConnection &connection, int userId, const QDateTime &limit);

@@ -109,8 +109,14 @@ void TestFrame::ribbonItemsInOrder()
     MainWindowFixture f;
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Orbilane"));
     const Ribbon *ribbon = f.window.ribbon;
-    QCOMPARE(ribbon->tabCount(), 1);
+    QCOMPARE(ribbon->tabCount(), 2);
     QCOMPARE(ribbon->tabBar()->tabText(0), QStringLiteral("Página Inicial"));
+    // Taking commands back and the trash have a tab of their own.
+    QCOMPARE(ribbon->tabBar()->tabText(1), QStringLiteral("Recuperar"));
+    QStringList recover;
+    for (QToolButton *b : ribbon->tab(1)->findChildren<QToolButton *>())
+        recover << b->defaultAction()->objectName() + QLatin1Char(' ') + b->defaultAction()->shortcut().toString();
+    QCOMPARE(recover, (QStringList{"btDesfazer Ctrl+Z", "btRefazer Ctrl+Y", "btLixeira "}));
     QCOMPARE(ribbon->tab(0)->groups().size(), 1);
     QCOMPARE(ribbon->tab(0)->groups().first()->title(), QStringLiteral("Barra Principal"));
 
@@ -233,7 +239,7 @@ void TestFrame::captionsComeBackWhenTheWindowWidens()
     resizeAndSettle(f.window, 1400);
     const auto inFull = buttonStyles(f.window.ribbon);
     const int height = f.window.ribbon->height();
-    QCOMPARE(inFull.count(), 13);
+    QCOMPARE(inFull.count(), 16); // both tabs
     QCOMPARE(inFull.values().count(Qt::ToolButtonIconOnly), 1); // "Início" never shows its caption
 
     resizeAndSettle(f.window, 1000);

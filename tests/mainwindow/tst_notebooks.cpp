@@ -41,6 +41,7 @@ private slots:
     void addNotebook();
     void cancelledAddLeavesNothingButUsesTheGenerator();
     void renameNotebook();
+    void deleteNotebookWithItsTasks_data();
     void deleteNotebookWithItsTasks();
     void answeringNoDeletesNothing();
     void popupNeverOpensOnTodos();
@@ -161,9 +162,19 @@ void TestNotebooks::renameNotebook()
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT NAME FROM CADERNO")).toString(), QStringLiteral("Novo nome"));
 }
 
+void TestNotebooks::deleteNotebookWithItsTasks_data()
+{
+    QTest::addColumn<bool>("withTrash");
+    QTest::newRow("with the trash") << true;
+    QTest::newRow("without the trash") << false;
+}
+
 void TestNotebooks::deleteNotebookWithItsTasks()
 {
+    QFETCH(bool, withTrash);
     MainWindowFixture f;
+    if (!withTrash)
+        f.db.exec(QStringLiteral("DROP TABLE LIXEIRA"));
     const int user = f.db.addUser(QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("segredo"));
     const qint64 a = f.db.addNotebook(user, QStringLiteral("A"));
     const qint64 b = f.db.addNotebook(user, QStringLiteral("B"));
@@ -185,7 +196,10 @@ void TestNotebooks::deleteNotebookWithItsTasks()
     QCOMPARE(f.listedNotebooks(), (QStringList{"Todos", "B"}));
     QCOMPARE(f.window.FDQryCadernos->currentRow(), 1); // the next row took the focus
     QCOMPARE(f.listedSubjects(), QStringList{"de B"});
-    QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM TAREFAS")).toInt(), 2);
+    // With the trash its three tasks are there, to come back; without it they are gone.
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM TAREFAS WHERE USUARIO_ID IS NOT NULL")).toInt(), 2);
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM TAREFAS")).toInt(), withTrash ? 5 : 2);
+    QCOMPARE(f.window.btLixeira->text(), withTrash ? QStringLiteral("Lixeira (3)") : QStringLiteral("Lixeira"));
     QCOMPARE(f.window.FDQryCadernos->value(0, QStringLiteral("QTD")).toInt(), 2); // "Todos" counts again
 
     // Deleting the last row moves the focus to the one before it.

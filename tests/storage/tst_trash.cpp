@@ -63,7 +63,7 @@ class TestTrash : public QObject
 private slots:
     void upgradeAddsTheTrashOnceWhileTheDatabaseIsInUse();
     void taskGoesToTheTrashAndComesBackWhole();
-    void deletedForGoodEmptiedAndPurgedAfterItsDays();
+    void deletedForGoodAndPurgedAfterItsDays();
     void firstSchemaStatementsNeverSeeATrashedTask();
 };
 
@@ -154,7 +154,7 @@ void TestTrash::taskGoesToTheTrashAndComesBackWhole()
     QCOMPARE(db.scalar(QStringLiteral("SELECT CADERNO_ID FROM TAREFAS WHERE ID = %1").arg(doomed)).toLongLong(), 0);
 }
 
-void TestTrash::deletedForGoodEmptiedAndPurgedAfterItsDays()
+void TestTrash::deletedForGoodAndPurgedAfterItsDays()
 {
     TestDatabase db;
     FbConnection &c = db.connection();
@@ -178,10 +178,10 @@ void TestTrash::deletedForGoodEmptiedAndPurgedAfterItsDays()
     QCOMPARE(trash::count(c, bia), 1);
     QCOMPARE(trash::purge(c, ana, kNow.addDays(-trash::kKeptDays)), 0);
 
-    trash::deleteForGood(c, ids[1], ana);
-    QVERIFY_THROWS_EXCEPTION(RecordMissing, trash::deleteForGood(c, ids[1], ana));
-    QVERIFY_THROWS_EXCEPTION(RecordMissing, trash::deleteForGood(c, ids[3], ana)); // alive: not for good
-    QCOMPARE(trash::empty(c, ana), 1);
+    QCOMPARE(trash::deleteForGood(c, {ids[1]}, ana), 1);
+    // Gone already, alive, or another account's: none of them is deleted.
+    QCOMPARE(trash::deleteForGood(c, {ids[1], ids[3], ids[4]}, ana), 0);
+    QCOMPARE(trash::deleteForGood(c, {ids[2]}, ana), 1);
     QCOMPARE(trash::count(c, ana), 0);
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TAREFAS")).toInt(), 2); // the alive one and Bia's
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LIXEIRA")).toInt(), 1);
