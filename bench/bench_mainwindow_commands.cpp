@@ -21,7 +21,7 @@
 
 #include "mainwindow/taskgridview.h"
 #include "mainwindow/taskmodel.h"
-#include "mainwindow/taskorder.h"
+#include "storage/taskorder.h"
 #include "mainwindow/uMain.h"
 #include "platform/ui/appstyle.h"
 #include "platform/ui/zoomtextview.h"

@@ -23,7 +23,7 @@
 #include "editor/uTarefas.h"
 #include "mainwindow/taskgridview.h"
 #include "mainwindow/taskmodel.h"
-#include "mainwindow/taskorder.h"
+#include "storage/taskorder.h"
 #include "mainwindow/uMain.h"
 #include "platform/ui/appstyle.h"
 #include "platform/ui/messagebox.h"

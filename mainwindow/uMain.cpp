@@ -16,6 +16,7 @@
 #include "platform/ui/zoomslider.h"
 #include "platform/ui/zoomtextview.h"
 #include "storage/dataset.h"
+#include "storage/undosteps.h"
 #include "storage/ufDataModule.h"
 
 #include <QHBoxLayout>
@@ -48,7 +49,7 @@ QLabel *paneHeader(const QString &text, const char *objectName)
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_history(std::make_unique<UndoHistory>())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Orbilane"));

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class BackgroundReader;
 class DataSet;
@@ -28,8 +29,13 @@ class TaskModel;
 class TfrmLogin;
 class ZoomSlider;
 class ZoomTextView;
+class UndoHistory;
+class UndoStep;
 namespace taskstates {
 enum class Command;
+}
+namespace taskorder {
+struct Shift;
 }
 
 // The program's main window: ribbon, notebook pane, task grid, reading pane
@@ -141,6 +147,8 @@ public slots:
     void btConcluirClick();
     void btArquivarClick();
     void btLixeiraClick();
+    void btDesfazerClick();
+    void btRefazerClick();
 
     // General commands: the manual, the maker's page, the about window.
     void btConteudoGeralClick();
@@ -193,6 +201,12 @@ private:
     // After the sign-in: the trash's days counted, the drafts offered.
     void afterSignIn();
     void updateTrashCaption();
+    // Undo: a command's step kept, and one taken back or done again, shown.
+    void remember(std::unique_ptr<UndoStep> step);
+    void stepThroughHistory(bool back);
+    void updateHistoryCommands();
+    // The list after a renumbering of the manual order: as the reopened list would show it.
+    void showMoved(const taskorder::Shift &shift, const QList<qint64> &moved, const QVariant &focus);
     void tell(const QString &text);
     void restoreDraft(const TaskDraft &draft);
     // After this window changed the task `changed` (its STATUS and CADERNO_ID
@@ -215,6 +229,7 @@ private:
     // Set while the notebook list is rebuilt, so its focus change builds the task list once.
     bool m_silentFocus = false;
     bool m_trashAvailable = false; // the database has the trash (known at the sign-in)
+    std::unique_ptr<UndoHistory> m_history;
     QPointer<TfrmLogin> m_login;
     BackgroundReader *m_reader = nullptr;
     DescriptionLoader *m_descriptions = nullptr;

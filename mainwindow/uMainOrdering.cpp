@@ -1,11 +1,12 @@
 // Manual ordering of the task list: dragging a task onto another.
 #include "mainwindow/taskgridview.h"
-#include "mainwindow/taskorder.h"
+#include "storage/taskorder.h"
 #include "mainwindow/uMain.h"
 #include "platform/ui/busycursor.h"
 #include "storage/apperror.h"
 #include "storage/dataset.h"
 #include "storage/ufDataModule.h"
+#include "storage/undosteps.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -36,9 +37,13 @@ void TfrmMain::tvMainDragDrop(qint64 targetId)
     if (dragged.isEmpty() || dragged.contains(targetId))
         return;
     const BusyCursor busy;
+    const QString subject = FDQryTarefas->value(FDQryTarefas->indexOf(QStringLiteral("ID"), dragged.first()),
+                                                QStringLiteral("ASSUNTO"))
+                                .toString();
     taskorder::Shift shift;
+    taskorder::OneMove moved;
     try {
-        shift = taskorder::moveTasks(DM->FDConn, dragged, targetId);
+        shift = taskorder::moveTasks(DM->FDConn, dragged, targetId, &moved);
     } catch (const AppError &) {
         // Nothing of the move took effect. The list shows the order as it is
         // stored now (another program may have changed it), then the message.
@@ -49,12 +54,20 @@ void TfrmMain::tvMainDragDrop(qint64 targetId)
         }
         throw;
     }
+    showMoved(shift, dragged, QVariant());
+    if (moved.id != 0)
+        remember(moveStep(subject, moved));
+}
+
+void TfrmMain::showMoved(const taskorder::Shift &shift, const QList<qint64> &moved, const QVariant &focus)
+{
     // As the reopened list would show it: the rows between moved by the
-    // shift, the dragged ones at their new places, the focus on the first row.
+    // shift, the moved ones at their new places, the focus on `focus` (the
+    // first row when it is not listed).
     FDQryTarefas->shiftOrders(shift.first, shift.last, shift.by, QStringLiteral("ORDEM"));
-    for (qint64 id : dragged)
+    for (qint64 id : moved)
         FDQryTarefas->rereadRow(id);
-    focusTaskOrFirst(QVariant());
+    focusTaskOrFirst(focus);
     showItemCount();
     FDQryTarefas->verifyInBackground();
 }

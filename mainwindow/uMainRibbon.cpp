@@ -72,6 +72,8 @@ void TfrmMain::buildRibbon()
     connect(btConcluir, &QAction::triggered, this, &TfrmMain::btConcluirClick);
     connect(btArquivar, &QAction::triggered, this, &TfrmMain::btArquivarClick);
     connect(btLixeira, &QAction::triggered, this, &TfrmMain::btLixeiraClick);
+    connect(btDesfazer, &QAction::triggered, this, &TfrmMain::btDesfazerClick);
+    connect(btRefazer, &QAction::triggered, this, &TfrmMain::btRefazerClick);
     for (QAction *toggle : {btArquivados, btAndamento, btConcluido})
         connect(toggle, &QAction::triggered, this, &TfrmMain::btArquivadosClick);
     connect(btConteudoGeral, &QAction::triggered, this, &TfrmMain::btConteudoGeralClick);

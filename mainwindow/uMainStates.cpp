@@ -1,12 +1,13 @@
 // The state commands on the focused task ("Iniciar", "Pausar", "Concluir",
 // "Arquivar") and its deletion.
-#include "mainwindow/taskstates.h"
+#include "storage/taskstates.h"
 #include "mainwindow/uMain.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/messagebox.h"
 #include "storage/apperror.h"
 #include "storage/dataset.h"
 #include "storage/trash.h"
+#include "storage/undosteps.h"
 #include "storage/ufDataModule.h"
 #include "users/session.h"
 
@@ -33,16 +34,20 @@ void TfrmMain::runStateCommand(taskstates::Command command, bool keepFocus)
     const QVariant task = FDQryTarefas->value(QStringLiteral("ID"));
     const QVariant status = FDQryTarefas->value(QStringLiteral("STATUS"));
     const QVariant notebook = FDQryTarefas->value(QStringLiteral("CADERNO_ID"));
+    const QString subject = FDQryTarefas->value(QStringLiteral("ASSUNTO")).toString();
     const bool listedAsCompleted = status.toInt() == 3;
     const BusyCursor busy;
+    taskstates::Applied applied;
     try {
-        if (taskstates::apply(DM->FDConn, task.toLongLong(), command) == taskstates::Outcome::AlreadyCompleted
-            && listedAsCompleted)
+        applied = taskstates::apply(DM->FDConn, task.toLongLong(), command);
+        if (applied.outcome == taskstates::Outcome::AlreadyCompleted && listedAsCompleted)
             return; // "Concluir" on a completed task: nothing happens
     } catch (const RecordMissing &missing) {
         tellMissingAndRefresh(missing);
         return;
     }
+    if (applied.outcome == taskstates::Outcome::Written)
+        remember(columnsStep(task.toLongLong(), subject, command, applied));
     // As the pane's refresh would show it with the filters in force: a task
     // that stays listed keeps the focus when asked.
     showOwnChange(task.toLongLong(), status, notebook, keepFocus ? task : QVariant());
@@ -77,6 +82,7 @@ void TfrmMain::btExcluirClick()
         return;
     const BusyCursor busy;
     const qint64 task = FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
+    const QString subject = FDQryTarefas->value(QStringLiteral("ASSUNTO")).toString();
     const QVariant status = FDQryTarefas->value(QStringLiteral("STATUS"));
     const QVariant notebook = FDQryTarefas->value(QStringLiteral("CADERNO_ID"));
     if (!m_trashAvailable) {
@@ -94,5 +100,6 @@ void TfrmMain::btExcluirClick()
     }
     showOwnChange(task, status, notebook, QVariant());
     updateTrashCaption();
+    remember(trashStep(task, subject, CurrentUserId));
     tell(QStringLiteral("A tarefa foi para a lixeira."));
 }

@@ -5,7 +5,7 @@
 
 #include "mainwindow/taskgridview.h"
 #include "mainwindow/taskmodel.h"
-#include "mainwindow/taskorder.h"
+#include "storage/taskorder.h"
 #include "platform/ui/searchbox.h"
 #include "storage/apperror.h"
 #include "storage/fbquery.h"

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 class FbConnection;
+class FbTransaction;
 
 // The manual order of tasks: the ORDEM values a drop renumbers. The
 // statements act on the whole table, whoever's and whatever state the tasks
@@ -34,6 +35,22 @@ struct Shift
 {
     qint64 first = 0, last = -1, by = 0;
 };
-Shift moveTasks(FbConnection &connection, const QList<qint64> &ids, qint64 targetId);
+// What a move of one task did, to take it back later: its place before and
+// after, and the fingerprint of who held which place in the range between,
+// before and after the move, read in the move's own transaction.
+struct OneMove
+{
+    qint64 id = 0;
+    qint32 from = 0, to = 0;
+    QList<qint64> before, after;
+};
+Shift moveTasks(FbConnection &connection, const QList<qint64> &ids, qint64 targetId, OneMove *moved = nullptr);
+
+// Moves the task from the place `from` to the place `to` (of the manual
+// order) in `transaction`, as a drop does.
+Shift moveOne(FbConnection &connection, FbTransaction &transaction, qint64 id, qint32 from, qint32 to);
+// Which task holds which ORDEM value from lo to hi, as a few numbers: equal
+// fingerprints mean, for any practical purpose, the same places.
+QList<qint64> placesFingerprint(FbConnection &connection, FbTransaction &transaction, qint64 lo, qint64 hi);
 
 } // namespace taskorder

@@ -1,4 +1,4 @@
-#include "mainwindow/taskorder.h"
+#include "storage/taskorder.h"
 
 #include "storage/apperror.h"
 #include "storage/fbquery.h"
@@ -54,7 +54,29 @@ QString placeStatement(qint32 value, qint64 id)
                              QByteArray::number(id).constData());
 }
 
-Shift moveTasks(FbConnection &connection, const QList<qint64> &ids, qint64 targetId)
+Shift moveOne(FbConnection &connection, FbTransaction &transaction, qint64 id, qint32 from, qint32 to)
+{
+    run(connection, transaction, shiftStatement(to, from, from, 1));
+    run(connection, transaction, placeStatement(placeBase(to, from, 1), id));
+    return to < from ? Shift{to, from - 1, 1} : Shift{qint64(from) + 1, to, -1};
+}
+
+QList<qint64> placesFingerprint(FbConnection &connection, FbTransaction &transaction, qint64 lo, qint64 hi)
+{
+    FbQuery q(connection);
+    q.setTransaction(&transaction);
+    // The products tie each task to its value: a change of who holds which place changes their sum.
+    q.setSql(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(MOD(ID, 1000003) * MOD(ORDEM, 1000033)), 0), "
+                            "COALESCE(SUM(MOD(ID, 999983) * MOD(ORDEM * 7 + 3, 999979)), 0) "
+                            "FROM TAREFAS WHERE ORDEM BETWEEN :LO AND :HI"));
+    q.setParam(QStringLiteral("LO"), lo);
+    q.setParam(QStringLiteral("HI"), hi);
+    q.open();
+    const Row &row = q.rows().first();
+    return {row.at(0).toLongLong(), row.at(1).toLongLong(), row.at(2).toLongLong()};
+}
+
+Shift moveTasks(FbConnection &connection, const QList<qint64> &ids, qint64 targetId, OneMove *moved)
 {
     if (ids.isEmpty())
         return {};
@@ -83,6 +105,14 @@ Shift moveTasks(FbConnection &connection, const QList<qint64> &ids, qint64 targe
         orderOf(id);
 
     const int count = int(ids.size());
+    if (moved && count == 1) {
+        *moved = {ids.first(), first, target, placesFingerprint(connection, transaction, qMin(first, target),
+                                                                qMax(first, target)), {}};
+        const Shift shift = moveOne(connection, transaction, ids.first(), first, target);
+        moved->after = placesFingerprint(connection, transaction, qMin(first, target), qMax(first, target));
+        transaction.commit();
+        return shift;
+    }
     run(connection, transaction, shiftStatement(target, first, last, count));
     const qint32 base = placeBase(target, first, count);
     for (int i = 0; i < count; ++i)
