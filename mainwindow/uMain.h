@@ -96,6 +96,10 @@ public:
     // closing them: each offered to be restored, discarded or kept for later.
     void offerDrafts();
 
+    // After the sign-in, once the list is open: the trash's days counted,
+    // the drafts offered.
+    void afterSignIn();
+
     // The time as the trash sees it (a test sets the clock).
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     bool hasTrash() const { return m_trashAvailable; }
@@ -198,8 +202,6 @@ private:
     void runStateCommand(taskstates::Command command, bool keepFocus);
     // Tells the person that a task was deleted by someone else, then lists the tasks as they are now.
     void tellMissingAndRefresh(const RecordMissing &missing);
-    // After the sign-in: the trash's days counted, the drafts offered.
-    void afterSignIn();
     void updateTrashCaption();
     // Undo: a command's step kept, and one taken back or done again, shown.
     void remember(std::unique_ptr<UndoStep> step);

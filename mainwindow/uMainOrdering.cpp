@@ -29,17 +29,20 @@ void TfrmMain::tvMainDragDrop(qint64 targetId)
 {
     // The selected rows in the grid's order: the grid selects one row at a time.
     QList<qint64> dragged;
+    QString subject; // of the first, for the undo step
     const QModelIndexList selected = tvMain->selectionModel()->selectedRows();
-    for (const QModelIndex &index : selected)
+    for (const QModelIndex &index : selected) {
         dragged << FDQryTarefas->value(index.row(), QStringLiteral("ID")).toLongLong();
-    if (dragged.isEmpty() && hasFocusedTask())
+        if (subject.isNull())
+            subject = FDQryTarefas->value(index.row(), QStringLiteral("ASSUNTO")).toString();
+    }
+    if (dragged.isEmpty() && hasFocusedTask()) {
         dragged << FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
+        subject = FDQryTarefas->value(QStringLiteral("ASSUNTO")).toString();
+    }
     if (dragged.isEmpty() || dragged.contains(targetId))
         return;
     const BusyCursor busy;
-    const QString subject = FDQryTarefas->value(FDQryTarefas->indexOf(QStringLiteral("ID"), dragged.first()),
-                                                QStringLiteral("ASSUNTO"))
-                                .toString();
     taskorder::Shift shift;
     taskorder::OneMove moved;
     try {

@@ -116,6 +116,26 @@ void useFor(const QString &databasePath)
     ::setenv("FIREBIRD_LOCK", lock.constData(), 1);
 }
 
+void handBackFiles(const QString &databasePath)
+{
+    const QString lockPath = pathFor(databasePath);
+    struct stat folder;
+    if (::stat(QFile::encodeName(lockPath).constData(), &folder) != 0)
+        return;
+    const QDir dir(lockPath);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray file = QFile::encodeName(dir.filePath(name));
+        struct stat st;
+        if (::stat(file.constData(), &st) != 0)
+            continue;
+        if (st.st_gid != folder.st_gid) {
+            [[maybe_unused]] const int owned = ::chown(file.constData(), uid_t(-1), folder.st_gid);
+        }
+        if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
+            ::chmod(file.constData(), (st.st_mode & 07777) | S_IRGRP | S_IWGRP);
+    }
+}
+
 void requireAccess(const QString &databasePath)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(databasePath).absolutePath());

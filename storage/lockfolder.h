@@ -18,6 +18,12 @@ QString pathFor(const QString &databasePath);
 // write the folder (or may not create it).
 void useFor(const QString &databasePath);
 
+// Gives the lock files that an administrator's run as root left to another
+// group (the engine hands them to the account "firebird") back to the
+// folder's group, readable and writable by it. Run by orbilane-createdb after
+// it has let go of the database; does nothing to files already right.
+void handBackFiles(const QString &databasePath);
+
 // Throws AppError naming the folder's group when the database's folder exists
 // but the person may not enter it (an account outside the group).
 void requireAccess(const QString &databasePath);

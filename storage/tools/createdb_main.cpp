@@ -69,6 +69,7 @@ void createFile(const QString &path, QTextStream &out)
         if (!QFileInfo::exists(path))
             lockfolder::useFor(path);
         schema::createDatabase(path);
+        lockfolder::handBackFiles(path);
     } catch (const AppError &) {
         if (!QFileInfo::exists(path)) {
             if (madeFolder)
@@ -91,15 +92,22 @@ FbConnection::Settings fileSettings(const QString &path)
         throw AppError(QStringLiteral("O banco de dados \"%1\" não existe; crie-o com orbilane-createdb %1.").arg(path));
     FbConnection::Settings settings;
     settings.database = QFileInfo(path).absoluteFilePath();
+    // The lock files of the programs using it: the upgrade and they see each other's work.
+    lockfolder::useFor(settings.database);
     return settings;
 }
 
 void upgradeDatabase(const FbConnection::Settings &settings, QTextStream &out)
 {
-    FbConnection connection;
-    connection.settings() = settings;
-    connection.open();
-    const QStringList added = schema::upgrade(connection);
+    QStringList added;
+    {
+        FbConnection connection;
+        connection.settings() = settings;
+        connection.open();
+        added = schema::upgrade(connection);
+    }
+    if (!settings.onServer())
+        lockfolder::handBackFiles(settings.database);
     if (added.isEmpty())
         out << "O banco de dados já tem tudo o que esta versão usa; nada foi alterado.\n";
     else

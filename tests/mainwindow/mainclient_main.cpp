@@ -1,13 +1,19 @@
 // A copy of the main window in a process of its own, for tests of several
 // programs working on one database: signed in as user 1 with every state
 // listed, it makes COUNT commands picked at random with SEED (drops of a
-// random task onto another, and state commands on a random task), then
-// prints "feito COUNT falhas F". A failure must come with a message: a
+// random task onto another, state commands, deletions into the trash,
+// restores from it, undo and redo, and saves in the editor that overwrite
+// or keep the other program's change when they meet one), then prints
+// "feito COUNT falhas F". A failure must come with a message: a
 // command failing without one prints it to standard error and exits with 1.
 // Usage: orbilane-test-mainclient PATH COUNT SEED, where PATH is the
 // database file or a servidor.conf naming a database on a server.
+#include "editor/conflictdialog.h"
+#include "editor/uTarefas.h"
 #include "mainwindow/taskgridview.h"
+#include "mainwindow/uLixeira.h"
 #include "mainwindow/uMain.h"
+#include "platform/ui/dialogrunner.h"
 #include "platform/ui/messagebox.h"
 #include "storage/apperror.h"
 #include "storage/dataset.h"
@@ -18,7 +24,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QSpinBox>
+#include <QTreeWidget>
 
 #include <cstdio>
 
@@ -47,19 +57,52 @@ int main(int argc, char **argv)
         for (QAction *toggle : {window.btAndamento, window.btConcluido, window.btArquivados})
             toggle->setChecked(true);
         window.OpenCadernos();
+        window.afterSignIn();
         QRandomGenerator random(args.at(3).toUInt());
         for (int i = 0; i < count; ++i) {
             const int rows = window.FDQryTarefas->rowCount();
             if (rows < 2)
                 throw AppError(QStringLiteral("a lista tem %1 tarefas").arg(rows));
+            MessageBox::resetForTest(); // no answer left over from the command before
             try {
                 const int dragged = int(random.bounded(rows));
                 window.FDQryTarefas->setCurrentRow(dragged);
-                switch (random.bounded(6)) {
+                switch (random.bounded(12)) {
                 case 0: window.btIniciarClick(); break;
                 case 1: window.btPausarClick(); break;
                 case 2: window.btConcluirClick(); break;
                 case 3: window.btArquivarClick(); break;
+                case 4:
+                    MessageBox::setNextAnswer(MessageBox::Yes);
+                    window.btExcluirClick();
+                    break;
+                case 5: window.btDesfazerClick(); break;
+                case 6: window.btRefazerClick(); break;
+                case 7: // the trash's first task restored from its window
+                    DialogRunner::queue(QStringLiteral("frmLixeira"), [](QDialog *d) {
+                        auto *trash = static_cast<TfrmLixeira *>(d);
+                        if (trash->lstLixeira->topLevelItemCount() > 0) {
+                            trash->lstLixeira->topLevelItem(0)->setSelected(true);
+                            trash->btRestaurar->click();
+                        }
+                        return 0;
+                    });
+                    window.btLixeiraClick();
+                    break;
+                case 8: { // an edit saved; a change met meanwhile is overwritten or kept
+                    const int choice = random.bounded(2) ? ConflictDialog::Overwrite : ConflictDialog::KeepStored;
+                    DialogRunner::queue(QStringLiteral("frmTarefas"), [choice, i](QDialog *d) {
+                        auto *editor = static_cast<TfrmTarefas *>(d);
+                        editor->edtAssunto->setText(QStringLiteral("editada %1").arg(i));
+                        editor->cbAndamento->setValue(i % 101);
+                        DialogRunner::queue(QStringLiteral("frmConflito"), [choice](QDialog *) { return choice; });
+                        editor->btSalvarClick();
+                        DialogRunner::resetForTest(); // a conflict answer not used
+                        return 0;
+                    });
+                    window.EditarTarefa();
+                    break;
+                }
                 default: {
                     int target = int(random.bounded(rows - 1));
                     if (target >= dragged)
@@ -68,6 +111,7 @@ int main(int argc, char **argv)
                 }
                 }
             } catch (const AppError &e) {
+                DialogRunner::resetForTest();
                 if (e.message().trimmed().isEmpty())
                     throw AppError(QStringLiteral("um comando falhou sem mensagem"));
                 ++failures;

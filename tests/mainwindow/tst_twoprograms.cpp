@@ -1,9 +1,12 @@
 // Two copies of the program, two processes and two session folders on one
-// database, reordering and changing the same tasks as fast as they can.
+// database, reordering, changing, editing, deleting, restoring and taking
+// back the same tasks as fast as they can; the database is checked after.
 #include "tests/support/testdatabase.h"
 #include "tests/support/testserver.h"
 
+#include "storage/attachments.h"
 #include "storage/fbquery.h"
+#include "tests/support/files.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -55,8 +58,12 @@ void TestTwoPrograms::dropsAndStateCommandsKeepEveryPlaceDistinct()
     QCOMPARE(user, 1);
     // Places without gaps: each drop then only permutes the values of its
     // range, so that every value there was must still be held, by one task.
+    // They are the IDs' own values in reverse, all below the ID (and place)
+    // of a task added later, as in any database the program made.
     for (int i = 0; i < 24; ++i)
-        db.addTask({.userId = user, .subject = QStringLiteral("t%1").arg(i), .status = i % 5, .order = 10 + i});
+        db.addTask({.userId = user, .subject = QStringLiteral("t%1").arg(i), .status = i % 5, .order = 24 - i});
+    for (int i = 1; i <= 24; i += 6)
+        attachments::store(db.connection(), i, writeFile(db.folder() + QStringLiteral("/a%1.txt").arg(i), "anexo"), {});
     const QList<qint64> before = sortedOrders(db);
 
     const QByteArray commands = qEnvironmentVariableIsSet("ORBILANE_STRESS_COMMANDS")
@@ -83,14 +90,41 @@ void TestTwoPrograms::dropsAndStateCommandsKeepEveryPlaceDistinct()
     }
     for (QProcess *p : {&a, &b}) {
         QVERIFY2(p->waitForFinished(300000), "a program hung");
-        QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, p->readAllStandardError().constData());
+        QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+                 (QByteArray("exit ") + QByteArray::number(int(p->exitStatus())) + " code " + QByteArray::number(p->exitCode()) + ": " + p->readAllStandardError().right(2000)).constData());
         const QByteArray out = p->readAllStandardOutput().trimmed();
         QVERIFY2(out.startsWith("feito " + commands + " falhas "), out.constData());
         qInfo("%s", out.constData());
     }
-    // Every task has a place of its own, and the places are those there were.
+    // Every task has a place of its own, and while no task was added (an edit
+    // saved as a new one, whose place is its ID) the places are those there were.
     const QList<qint64> after = sortedOrders(db);
-    QCOMPARE(after, before);
+    if (after.size() == before.size())
+        QCOMPARE(after, before);
+    const auto count = [&db](const char *sql) { return db.scalar(QString::fromLatin1(sql)).toInt(); };
+    QCOMPARE(count("SELECT COUNT(DISTINCT ORDEM) - COUNT(*) FROM TAREFAS"), 0);
+    // Nothing was deleted for good: every attachment is there, and each has its task.
+    QCOMPARE(count("SELECT COUNT(*) FROM ANEXOS"), 4);
+    QCOMPARE(count("SELECT COUNT(*) FROM ANEXOS A WHERE NOT EXISTS (SELECT 1 FROM TAREFAS T WHERE T.ID = A.ID_TAREFA)"), 0);
+    // A task is in the trash exactly when it belongs to nobody in TAREFAS.
+    QCOMPARE(count("SELECT COUNT(*) FROM TAREFAS T WHERE T.USUARIO_ID IS NULL AND NOT EXISTS "
+                   "(SELECT 1 FROM LIXEIRA L WHERE L.TAREFA_ID = T.ID)"), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM LIXEIRA L JOIN TAREFAS T ON T.ID = L.TAREFA_ID WHERE T.USUARIO_ID IS NOT NULL "
+                   "OR T.CADERNO_ID IS NOT NULL"), 0);
+    qInfo("in the trash: %d, tasks: %d", count("SELECT COUNT(*) FROM LIXEIRA"), count("SELECT COUNT(*) FROM TAREFAS"));
+    if (!onServer) {
+        // The engine's own validation of every page and record.
+        db.connection().close();
+        QProcess gfix;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FIREBIRD"), QCoreApplication::applicationDirPath() + QStringLiteral("/firebird"));
+        gfix.setProcessEnvironment(env);
+        gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n"),
+                                            QStringLiteral("-user"), QStringLiteral("SYSDBA"), db.path()});
+        QVERIFY(gfix.waitForFinished(120000));
+        const QByteArray said = gfix.readAllStandardOutput() + gfix.readAllStandardError();
+        QVERIFY2(gfix.exitCode() == 0 && said.trimmed().isEmpty(), said.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTwoPrograms)

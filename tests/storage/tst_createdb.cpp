@@ -109,6 +109,26 @@ void TestCreateDb::newFolderGoesToTheGroupOfThePackage()
     QCOMPARE(modeOf(folder), mode_t(S_ISGID | S_IRWXU | S_IRWXG));
     QCOMPARE(groupOf(folder + QStringLiteral("/DATA.FDB")), gid);
     QCOMPARE(groupOf(folder + QStringLiteral("/lock")), gid);
+    // The engine run as root hands its lock files to another account: they
+    // come back to the group, after the creation and after an upgrade.
+    const QDir lock(folder + QStringLiteral("/lock"));
+    const QStringList files = lock.entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(!files.isEmpty());
+    for (const QString &name : files) {
+        QCOMPARE(groupOf(lock.filePath(name)), gid);
+        QVERIFY((modeOf(lock.filePath(name)) & 0060) == 0060);
+        QCOMPARE(::chown(QFile::encodeName(lock.filePath(name)).constData(), uid_t(-1), 0), 0);
+        ::chmod(QFile::encodeName(lock.filePath(name)).constData(), 0600);
+    }
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orbilane-createdb"),
+               {QStringLiteral("--atualizar"), folder + QStringLiteral("/DATA.FDB")});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 0);
+    for (const QString &name : lock.entryList(QDir::Files | QDir::Hidden)) {
+        QCOMPARE(groupOf(lock.filePath(name)), gid);
+        QVERIFY((modeOf(lock.filePath(name)) & 0060) == 0060);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCreateDb)

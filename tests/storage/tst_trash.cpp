@@ -79,7 +79,10 @@ void TestTrash::upgradeAddsTheTrashOnceWhileTheDatabaseIsInUse()
     QVERIFY(!trash::isAvailable(db.connection()));
     const QString before = structure(db);
 
-    // This connection stays open and has used TAREFAS: a program in use.
+    // This connection stays open and has used TAREFAS: a program in use. The
+    // tool works with the lock files beside the database, as the program does;
+    // they are this test program's own, there.
+    QVERIFY(QFile::link(QString::fromLocal8Bit(qgetenv("FIREBIRD_LOCK")), db.folder() + QStringLiteral("/lock")));
     int code = -1;
     QString said = run({QStringLiteral("--atualizar"), db.path()}, &code);
     QCOMPARE(code, 0);
@@ -210,5 +213,14 @@ void TestTrash::firstSchemaStatementsNeverSeeATrashedTask()
     QCOMPARE(trash::count(c, ana), 1);
 }
 
-QTEST_GUILESS_MAIN(TestTrash)
+// The engine's lock files in a folder of this program's own, which the
+// upgrade test shows to the tool as the one beside its database.
+int main(int argc, char **argv)
+{
+    QTemporaryDir locks;
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(locks.path()));
+    QCoreApplication app(argc, argv);
+    TestTrash test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_trash.moc"
