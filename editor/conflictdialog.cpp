@@ -20,6 +20,7 @@ QPushButton *addChoice(QDialogButtonBox *box, QDialog *dialog, const char *name,
 {
     QPushButton *button = box->addButton(text, role);
     button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false); // Enter gives the default choice, wherever the focus is
     QObject::connect(button, &QPushButton::clicked, dialog, [dialog, choice] { dialog->done(choice); });
     return button;
 }
@@ -103,9 +104,11 @@ ConflictDialog::ConflictDialog(const QString &subject, const TaskRevision &store
               QDialogButtonBox::DestructiveRole, KeepStored);
     addChoice(buttons, this, "btSobrescrever", QStringLiteral("Sobrescrever com a minha"),
               QDialogButtonBox::AcceptRole, Overwrite);
-    addChoice(buttons, this, "btSalvarComoNova", QStringLiteral("Salvar a minha como nova tarefa"),
-              QDialogButtonBox::AcceptRole, SaveAsNew)
-        ->setDefault(true);
+    // Enter keeps both versions: nothing anyone typed is lost.
+    QPushButton *saveAsNew = addChoice(buttons, this, "btSalvarComoNova", QStringLiteral("Salvar a minha como nova tarefa"),
+                                       QDialogButtonBox::AcceptRole, SaveAsNew);
+    saveAsNew->setDefault(true);
     addChoice(buttons, this, "btCancelarConflito", QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole, Cancel);
     layout->addWidget(buttons);
+    saveAsNew->setFocus();
 }

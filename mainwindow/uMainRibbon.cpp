@@ -121,6 +121,7 @@ void TfrmMain::buildRibbon()
     for (QAction *a : {btDesfazer, btRefazer, btLixeira})
         recover->addLargeButton(a);
     addActions({btDesfazer, btRefazer});
+    WindowShortcuts::shareUndo(this, btDesfazer, btRefazer);
 }
 
 void TfrmMain::buildAppMenu()

@@ -17,6 +17,10 @@ class WindowShortcuts : public QObject
 public:
     // Lives as long as the window.
     static void keepFromControls(QWidget *window, const QList<QAction *> &actions);
+    // The window's undo and redo run from a text control too, unless the
+    // control itself has something to undo (redo) then: an empty search box
+    // does not swallow Ctrl+Z.
+    static void shareUndo(QWidget *window, QAction *undo, QAction *redo);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -26,4 +30,5 @@ private:
 
     QWidget *m_window;
     QList<QPointer<QAction>> m_actions;
+    QPointer<QAction> m_undo, m_redo; // shared with text controls (shareUndo)
 };

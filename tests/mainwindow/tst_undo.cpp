@@ -5,6 +5,7 @@
 #include "tests/support/guitestmain.h"
 
 #include "mainwindow/taskgridview.h"
+#include "platform/ui/searchbox.h"
 #include "storage/fbquery.h"
 #include "storage/ufDataModule.h"
 
@@ -151,7 +152,13 @@ void TestUndo::stepsGoBackInReverseOrderFromTheKeyboard()
     QCOMPARE(storedState(s.f.db), start);
     QTest::keyClick(s.f.window.tvMain, Qt::Key_Z, Qt::ControlModifier); // nothing left: nothing happens
     QCOMPARE(storedState(s.f.db), start);
-    QTest::keyClick(s.f.window.tvMain, Qt::Key_Y, Qt::ControlModifier);
+    // From the search box too, once it has no typing of its own to take back.
+    s.f.window.edtPesquisa->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(storedState(s.f.db), start); // the typing went back, not the tasks
+    QCOMPARE(s.f.window.edtPesquisa->text(), QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier); // no redo key of a line edit here
     QCOMPARE(storedState(s.f.db), completed);
     // A new command forgets what was taken back.
     s.run(QStringLiteral("Pausar"));
