@@ -4,7 +4,7 @@
 // then prints "salvo COUNT". A save that finds the other program's change
 // overwrites it. An error's text goes to standard error and the exit code is 1.
 // Usage: orbilane-test-editorclient PATH ID LABEL COUNT
-// With LABEL "--digitar" it instead shows the task in its window and types
+// With LABEL "--digitar" it instead shows the task (a new one for ID 0) in its window and types
 // into the description, a letter every 100 ms (a to z, then again), printing
 // "digitado N" after each, until it is killed.
 #include "editor/conflictdialog.h"
@@ -39,7 +39,10 @@ int typeUntilKilled(qint64 id)
 {
     TfrmTarefas editor;
     editor.PreencheCadernos();
-    editor.AbreTarefa(id);
+    if (id == 0)
+        editor.NovaTarefa();
+    else
+        editor.AbreTarefa(id);
     editor.show();
     editor.Editor->setFocus();
     editor.Editor->moveCursor(QTextCursor::End);

@@ -16,6 +16,8 @@ class TestDrafts : public QObject
     Q_OBJECT
 private slots:
     void draftOfAProgramKilledWhileTypingIsOfferedAndRestored();
+    void draftOfANewOrADeletedTaskComesBackAsANewTask_data();
+    void draftOfANewOrADeletedTaskComesBackAsANewTask();
 };
 
 void TestDrafts::draftOfAProgramKilledWhileTypingIsOfferedAndRestored()
@@ -83,6 +85,54 @@ void TestDrafts::draftOfAProgramKilledWhileTypingIsOfferedAndRestored()
     // Restored and closed: nothing is offered again.
     QCOMPARE(QDir(drafts::folderIn(DM->GetPathAppData())).entryList({QStringLiteral("*.rascunho")}, QDir::Files),
              QStringList());
+}
+
+void TestDrafts::draftOfANewOrADeletedTaskComesBackAsANewTask_data()
+{
+    QTest::addColumn<bool>("wasStored");
+    QTest::newRow("a task never saved") << false;
+    QTest::newRow("a task deleted since") << true;
+}
+
+void TestDrafts::draftOfANewOrADeletedTaskComesBackAsANewTask()
+{
+    QFETCH(bool, wasStored);
+    MainWindowFixture f;
+    const int user = f.signInNewUser();
+    const qint64 id = wasStored ? f.db.addTask({.userId = user, .subject = QStringLiteral("Apagada")}) : 0;
+    QCoreApplication::processEvents();
+    // The other program types into the task (a new one for ID 0) until it is killed.
+    QProcess typist;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("APPDATA"), QFileInfo(DM->GetPathAppData()).absolutePath());
+    typist.setProcessEnvironment(env);
+    typist.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orbilane-test-editorclient"),
+                 {f.db.path(), QString::number(id), QStringLiteral("--digitar"), QStringLiteral("0")});
+    const QString folder = drafts::folderIn(DM->GetPathAppData());
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList({QStringLiteral("*.rascunho")}, QDir::Files).isEmpty(), 20000);
+    typist.kill();
+    typist.waitForFinished();
+    if (wasStored)
+        f.db.exec(QStringLiteral("DELETE FROM TAREFAS"));
+
+    QString restoredText;
+    DialogRunner::queue(QStringLiteral("frmTarefas"), [&](QDialog *d) {
+        auto *editor = static_cast<TfrmTarefas *>(d);
+        restoredText = editor->Editor->toPlainText();
+        editor->edtAssunto->setText(QStringLiteral("Recuperada"));
+        editor->btSalvarClick();
+        return int(QDialog::Accepted);
+    });
+    MessageBox::setNextAnswer(MessageBox::Restore);
+    if (wasStored)
+        MessageBox::setNextAnswer(MessageBox::Ok);
+    f.window.offerDrafts();
+    if (wasStored)
+        QVERIFY(MessageBox::shownBoxes().last().text.contains(QStringLiteral("excluída")));
+    QVERIFY2(restoredText.startsWith(QStringLiteral("abc")), qPrintable(restoredText));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM TAREFAS")).toInt(), 1);
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT ASSUNTO FROM TAREFAS")).toString(), QStringLiteral("Recuperada"));
+    QCOMPARE(f.listedSubjects(), QStringList{QStringLiteral("Recuperada")});
 }
 
 ORBILANE_GUI_TEST_MAIN(TestDrafts)
