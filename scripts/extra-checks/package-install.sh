@@ -108,7 +108,7 @@ echo "removed: the database stays"
 # A database made by an earlier version (no trash): installing upgrades it, keeping its rows.
 # (Firebird's own isql with its own root: the program's, with its character sets, went with the package.)
 isql() { $SUDO env -u FIREBIRD isql-fb -q -user SYSDBA /opt/orbilane/Banco/DATA.FDB; }
-echo "DROP TABLE LIXEIRA; INSERT INTO CADERNO (ID, USUARIO_ID, NAME, VISIVEL, IMAGEINDEX) VALUES (99, 1, 'Antigo', 1, 15); COMMIT;" | isql
+echo "DROP TABLE LIXEIRA; UPDATE OR INSERT INTO CADERNO (ID, USUARIO_ID, NAME, VISIVEL, IMAGEINDEX) VALUES (99, 1, 'Antigo', 1, 15) MATCHING (ID); COMMIT;" | isql
 $SUDO apt-get install -y "${deb[0]}"
 tables=$(echo "SELECT 'TEM ' || COUNT(*) FROM RDB\$RELATIONS WHERE RDB\$RELATION_NAME = 'LIXEIRA'; SELECT 'CADERNO ' || NAME FROM CADERNO WHERE ID = 99;" | isql)
 grep -q 'TEM 1' <<<"$tables" && grep -q 'CADERNO Antigo' <<<"$tables" || { echo "$tables"; fail "installing did not upgrade the older database"; }
