@@ -21,7 +21,9 @@ if [[ "${1:-}" == "--tests" ]]; then
   # Debian's Firebird server: the storage tests run once more against one of their own
   # (iproute2: one of them takes the loopback of a network namespace of its own down;
   # util-linux's unshare, setpriv and mcookie, mount and passwd's useradd are in every base system).
-  packages+=(clang libclang-rt-14-dev xvfb xauth xdotool libreoffice-writer-nogui firebird3.0-server iproute2)
+  # The notification tests run inside a session bus of their own (dbus-daemon's dbus-run-session).
+  packages+=(clang libclang-rt-14-dev xvfb xauth xdotool libreoffice-writer-nogui firebird3.0-server iproute2
+             dbus-daemon)
 fi
 
 missing=()

@@ -105,13 +105,13 @@ $SUDO apt-get remove -y orbilane
 [[ -s /opt/orbilane/Banco/DATA.FDB ]] || fail "removing the package took the database"
 echo "removed: the database stays"
 
-# A database made by an earlier version (no trash): installing upgrades it, keeping its rows.
+# A database made by an earlier version (no trash, no index of due dates): installing upgrades it, keeping its rows.
 # (Firebird's own isql with its own root: the program's, with its character sets, went with the package.)
 isql() { $SUDO env -u FIREBIRD isql-fb -q -user SYSDBA /opt/orbilane/Banco/DATA.FDB; }
-echo "DROP TABLE LIXEIRA; UPDATE OR INSERT INTO CADERNO (ID, USUARIO_ID, NAME, VISIVEL, IMAGEINDEX) VALUES (99, 1, 'Antigo', 1, 15) MATCHING (ID); COMMIT;" | isql
+echo "DROP TABLE LIXEIRA; DROP INDEX IX_TAREFAS_PREVISTA; UPDATE OR INSERT INTO CADERNO (ID, USUARIO_ID, NAME, VISIVEL, IMAGEINDEX) VALUES (99, 1, 'Antigo', 1, 15) MATCHING (ID); COMMIT;" | isql
 $SUDO apt-get install -y "${deb[0]}"
-tables=$(echo "SELECT 'TEM ' || COUNT(*) FROM RDB\$RELATIONS WHERE RDB\$RELATION_NAME = 'LIXEIRA'; SELECT 'CADERNO ' || NAME FROM CADERNO WHERE ID = 99;" | isql)
-grep -q 'TEM 1' <<<"$tables" && grep -q 'CADERNO Antigo' <<<"$tables" || { echo "$tables"; fail "installing did not upgrade the older database"; }
+tables=$(echo "SELECT 'TEM ' || COUNT(*) FROM RDB\$RELATIONS WHERE RDB\$RELATION_NAME = 'LIXEIRA'; SELECT 'INDICE ' || COUNT(*) FROM RDB\$INDICES WHERE RDB\$INDEX_NAME = 'IX_TAREFAS_PREVISTA'; SELECT 'CADERNO ' || NAME FROM CADERNO WHERE ID = 99;" | isql)
+grep -q 'TEM 1' <<<"$tables" && grep -q 'INDICE 1' <<<"$tables" && grep -q 'CADERNO Antigo' <<<"$tables" || { echo "$tables"; fail "installing did not upgrade the older database"; }
 [[ "$(stat -c '%G %a' /opt/orbilane/Banco/DATA.FDB)" == "orbilane 660" ]] || fail "after the upgrade DATA.FDB is $(stat -c '%G %a' /opt/orbilane/Banco/DATA.FDB)"
 $SUDO apt-get remove -y orbilane
 echo "reinstalled over a database made before the trash: upgraded, its rows kept"
