@@ -1,5 +1,6 @@
 #include "mainwindow/notebookdelegate.h"
 
+#include "mainwindow/duemarks.h"
 #include "mainwindow/notebookmodel.h"
 #include "platform/ui/ribbonimages.h"
 
@@ -36,6 +37,18 @@ QRect NotebookDelegate::badgeRect(const QRect &cell, const QFont &cellFont, cons
     return QRect(right - width, top, width, height);
 }
 
+QRect NotebookDelegate::overdueBadgeRect(const QRect &cell, const QFont &cellFont, const QRect &countBadge,
+                                        qint64 overdue)
+{
+    if (overdue <= 0)
+        return {};
+    const QFontMetrics metrics(badgeFont(cellFont));
+    const int height = metrics.height() + 4;
+    const int width = (height - 6) + 3 + metrics.horizontalAdvance(QString::number(overdue)) + 10;
+    const int right = countBadge.isNull() ? cell.right() + 1 - 2 : countBadge.left() - 3;
+    return QRect(right - width, cell.top() + (cell.height() - height) / 2, width, height);
+}
+
 void NotebookDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     painter->save();
@@ -55,9 +68,13 @@ void NotebookDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setFont(nameFont);
     painter->setPen(pal.color(QPalette::Text));
     const QRect badge = badgeRect(cell, option.font, count);
-    // The name ends before the badge and is cut with an ellipsis when longer.
+    const qint64 overdue = index.data(NotebookModel::OverdueRole).toLongLong();
+    const QRect overdueBadge = overdueBadgeRect(cell, option.font, badge, overdue);
+    // The name ends before the badges and is cut with an ellipsis when longer.
     QRect nameRect(cell.left() + 23, cell.top(), cell.width() - 23, cell.height());
-    if (!badge.isNull())
+    if (!overdueBadge.isNull())
+        nameRect.setRight(overdueBadge.left() - 4);
+    else if (!badge.isNull())
         nameRect.setRight(badge.left() - 4);
     const QString name = QFontMetrics(nameFont).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
                                                             nameRect.width());
@@ -77,6 +94,18 @@ void NotebookDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         painter->setPen(Qt::white);
         painter->setBrush(Qt::NoBrush);
         painter->drawText(badge, Qt::AlignCenter, QString::number(n));
+    }
+    if (!overdueBadge.isNull()) {
+        const QColor red = duemarks::overdueColor();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(red, 1.5));
+        painter->setBrush(pal.color(QPalette::Base));
+        painter->drawRoundedRect(QRectF(overdueBadge).adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);
+        const int side = overdueBadge.height() - 6;
+        duemarks::paintOverdue(painter, QRect(overdueBadge.left() + 5, overdueBadge.top() + 3, side, side), red);
+        painter->setFont(badgeFont(option.font));
+        painter->setPen(red);
+        painter->drawText(overdueBadge.adjusted(5 + side + 3, 0, -5, 0), Qt::AlignCenter, QString::number(overdue));
     }
     painter->restore();
 }

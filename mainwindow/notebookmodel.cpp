@@ -20,7 +20,24 @@ QVariant NotebookModel::data(const QModelIndex &index, int role) const
         return m_data->value(index.row(), QStringLiteral("QTD"));
     case ImageIndexRole:
         return m_data->value(index.row(), QStringLiteral("IMAGEINDEX"));
+    case OverdueRole:
+        return m_overdue.value(m_data->value(index.row(), QStringLiteral("ID")).toLongLong());
+    case Qt::ToolTipRole: {
+        const qint64 overdue = m_overdue.value(m_data->value(index.row(), QStringLiteral("ID")).toLongLong());
+        if (overdue <= 0)
+            return {};
+        return overdue == 1 ? QStringLiteral("1 tarefa atrasada") : QStringLiteral("%1 tarefas atrasadas").arg(overdue);
+    }
     default:
         return {};
     }
+}
+
+void NotebookModel::setOverdue(const QHash<qint64, qint64> &overdue)
+{
+    if (overdue == m_overdue)
+        return;
+    m_overdue = overdue;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {OverdueRole});
 }

@@ -28,7 +28,9 @@ bool TaskCellDelegate::isElided(const QStyleOptionViewItem &option, const QModel
     const QVariant f = index.data(Qt::FontRole);
     if (f.isValid())
         font = f.value<QFont>();
-    return QFontMetrics(font).horizontalAdvance(text) > option.rect.width() - 2 * textMargin();
+    // A mark before the text takes its room.
+    const int mark = index.data(Qt::DecorationRole).isValid() ? option.decorationSize.width() + 2 * textMargin() : 0;
+    return QFontMetrics(font).horizontalAdvance(text) > option.rect.width() - 2 * textMargin() - mark;
 }
 
 void TaskCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -87,7 +89,11 @@ bool TaskCellDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, con
                                  const QModelIndex &index)
 {
     if (event->type() == QEvent::ToolTip) {
-        if (isElided(option, index))
+        // What a mark means, or the whole of a text cut short.
+        const QString hint = index.data(Qt::ToolTipRole).toString();
+        if (!hint.isEmpty())
+            QToolTip::showText(event->globalPos(), hint, view);
+        else if (isElided(option, index))
             QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view);
         else
             QToolTip::hideText();

@@ -1,5 +1,7 @@
 #include "mainwindow/taskmodel.h"
 
+#include "mainwindow/duemarks.h"
+#include "storage/duedates.h"
 #include "platform/ui/appstyle.h"
 #include "platform/ui/ribbonimages.h"
 #include "platform/ui/themeicons.h"
@@ -40,6 +42,14 @@ QString TaskModel::fieldOf(int column)
     return (column >= 0 && column < ColumnCount) ? QString::fromLatin1(fields[column]) : QString();
 }
 
+void TaskModel::setNow(const QDateTime &now)
+{
+    m_now = now;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, dbcSubject), index(rowCount() - 1, dbcDateDue),
+                         {Qt::FontRole, Qt::ForegroundRole, Qt::DecorationRole, Qt::ToolTipRole, DueRole});
+}
+
 QFont TaskModel::stBaixadoFont()
 {
     QFont f(uiFontFamily(), 9);
@@ -70,6 +80,11 @@ QVariant TaskModel::data(const QModelIndex &index, int role) const
         return {};
     const int row = index.row();
     const int status = m_data->value(row, QStringLiteral("STATUS")).toInt();
+    const auto due = [&] {
+        return duedates::classify(m_data->value(row, QStringLiteral("STATUS")),
+                                  m_data->value(row, QStringLiteral("DATA_PREVISTA")), m_now);
+    };
+    const bool dueMarked = index.column() == dbcSubject || index.column() == dbcDateDue;
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
@@ -91,7 +106,24 @@ QVariant TaskModel::data(const QModelIndex &index, int role) const
             return priorityIcon(m_data->value(row, QStringLiteral("PRIORIDADE")).toInt());
         if (index.column() == dbcFlagStatus)
             return statusIcon(status);
+        if (index.column() == dbcDateDue) {
+            const duedates::Due d = due();
+            if (d == duedates::Due::Overdue)
+                return duemarks::overdueIcon();
+            if (d == duedates::Due::Today)
+                return duemarks::todayIcon();
+        }
         return {};
+    case Qt::ToolTipRole:
+        if (index.column() == dbcDateDue) {
+            const duedates::Due d = due();
+            if (d != duedates::Due::None)
+                return (d == duedates::Due::Overdue ? duemarks::overdueText() : duemarks::todayText()) +
+                       QStringLiteral(": ") + formatDate(m_data->value(row, QStringLiteral("DATA_PREVISTA")));
+        }
+        return {};
+    case DueRole:
+        return int(due());
     case ProgressRole:
         return m_data->value(row, QStringLiteral("ANDAMENTO")).toInt();
     case StatusRole:
@@ -99,10 +131,22 @@ QVariant TaskModel::data(const QModelIndex &index, int role) const
     case Qt::FontRole: // tvMainStylesGetContentStyle: completed tasks get stBaixado
         if (status == 3)
             return stBaixadoFont();
+        if (dueMarked && due() != duedates::Due::None) {
+            QFont bold(uiFontFamily(), 9);
+            bold.setBold(true);
+            return bold;
+        }
         return {};
     case Qt::ForegroundRole:
         if (status == 3)
             return stBaixadoColor();
+        if (dueMarked) {
+            const duedates::Due d = due();
+            if (d == duedates::Due::Overdue)
+                return duemarks::overdueColor();
+            if (d == duedates::Due::Today)
+                return duemarks::todayColor();
+        }
         return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);

@@ -3,10 +3,12 @@
 #include "mainwindow/datasetmodel.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QFont>
 
 // The task list as the grid shows it, one column per field, completed tasks
-// struck through in grey in every column.
+// struck through in grey in every column, open tasks overdue or due today
+// marked in their subject and due date.
 class TaskModel : public DataSetModel
 {
     Q_OBJECT
@@ -15,7 +17,7 @@ public:
         dbcPriority, dbcSubject, dbcDateCreated, dbcDateStart, dbcCompleted, dbcDateDue, dbcDateCompleted,
         dbcFlagStatus, dbcID, dbcOrdem, ColumnCount
     };
-    enum Role { ProgressRole = Qt::UserRole + 1, StatusRole };
+    enum Role { ProgressRole = Qt::UserRole + 1, StatusRole, DueRole /* duedates::Due as an int */ };
 
     using DataSetModel::DataSetModel;
 
@@ -25,9 +27,16 @@ public:
     // Rows can be dragged (to reorder them); the grid makes the drag itself.
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // The time the due marks are judged at; each change of it repaints them.
+    void setNow(const QDateTime &now);
+    QDateTime now() const { return m_now; }
+
     static QString fieldOf(int column);
     // The style of a completed task's row: struck through, grey.
     static QFont stBaixadoFont();
     static QColor stBaixadoColor() { return QColor(128, 128, 128); }
     static QString formatDate(const QVariant &value);
+
+private:
+    QDateTime m_now = QDateTime::currentDateTime();
 };

@@ -131,6 +131,12 @@ void TfrmMain::buildStatusBar()
     lblItens->setMinimumWidth(40);
     lblAviso = new QLabel;
     lblAviso->setObjectName(QStringLiteral("lblAviso"));
+    lblVencimentos = new QLabel;
+    lblVencimentos->setObjectName(QStringLiteral("lblVencimentos"));
+    lblVencimentos->setTextFormat(Qt::RichText);
+    lblVencimentos->setContentsMargins(0, 0, 8, 0);
+    lblVencimentos->hide();
+    connect(lblVencimentos, &QLabel::linkActivated, this, &TfrmMain::showOverdueAndToday);
 
     btPainelLeituraOpen = new QToolButton;
     btPainelLeituraOpen->setObjectName(QStringLiteral("btPainelLeituraOpen"));
@@ -149,6 +155,7 @@ void TfrmMain::buildStatusBar()
 
     bar->addWidget(lblUsuario);
     bar->addWidget(lblItens);
+    bar->addWidget(lblVencimentos);
     bar->addWidget(lblAviso, 1);
     bar->addPermanentWidget(btPainelLeituraOpen);
     bar->addPermanentWidget(dxZoomTrackBar1);

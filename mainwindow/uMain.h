@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/duedates.h"
+
 #include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
@@ -12,6 +14,8 @@ class BackgroundReader;
 class DataSet;
 struct TaskDraft;
 class DescriptionLoader;
+class DueReminders;
+class PersonalFile;
 class RecordMissing;
 class NotebookModel;
 class QAction;
@@ -51,6 +55,8 @@ public:
     // Ribbon commands.
     QAction *btNovo, *btEditar, *btExcluir, *btIniciar, *btPausar, *btConcluir, *btArquivar;
     QAction *btArquivados, *btAndamento, *btConcluido;
+    // Narrows the list to the open tasks overdue or due today.
+    QAction *btAtrasadas;
     QAction *btInicio, *btConteudoGeral, *btSuporte, *btAjuda;
     QAction *btSair, *cxButton1;
     // Taking back this session's commands, and the deleted tasks.
@@ -78,6 +84,7 @@ public:
     // Status bar.
     QLabel *lblUsuario, *lblItens;
     QLabel *lblAviso; // what the last command did, when it is worth saying
+    QLabel *lblVencimentos; // how many tasks are overdue and due today; a click lists them
     QToolButton *btPainelLeituraOpen;
     ZoomSlider *dxZoomTrackBar1;
 
@@ -100,7 +107,14 @@ public:
     // the drafts offered.
     void afterSignIn();
 
-    // The time as the trash sees it (a test sets the clock).
+    // Reminders of due dates, from the sign-in on.
+    DueReminders *reminders() const { return m_reminders; }
+    // The list narrowed to the overdue tasks and those due today, of every notebook.
+    void showOverdueAndToday();
+    // The task opened in the editor from its reminder, the window brought up.
+    void openTaskFromReminder(qint64 taskId);
+
+    // The time as the trash and the due dates see it (a test sets the clock).
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     bool hasTrash() const { return m_trashAvailable; }
 
@@ -127,6 +141,8 @@ public slots:
     void btArquivadosClick();
     void tvMainDblClick();
     void EditarTarefa();
+    // The editor on the task `id`, which need not be listed.
+    void editTask(qint64 id);
     // Manual ordering: whether a dragged task may be dropped on a cell, and
     // the move of the selected task to the place of the task `targetId`.
     bool tvMainDragOver(const QModelIndex &index) const;
@@ -203,6 +219,15 @@ private:
     // Tells the person that a task was deleted by someone else, then lists the tasks as they are now.
     void tellMissingAndRefresh(const RecordMissing &missing);
     void updateTrashCaption();
+    // Due dates: the badges' counts shown, the summary in the status bar, the
+    // reminders started, and what a minute passing changes on screen.
+    void showBadgeCounts(const QList<QList<QVariant>> &rows);
+    void showDueSummary(const duedates::Summary &summary);
+    void startReminders();
+    void remindersChecked(bool dayChanged, bool fellDue);
+    void bringToFront();
+    // This account's file of the person's own for this database.
+    PersonalFile personalFile() const;
     // Undo: a command's step kept, and one taken back or done again, shown.
     void remember(std::unique_ptr<UndoStep> step);
     void stepThroughHistory(bool back);
@@ -234,6 +259,9 @@ private:
     std::unique_ptr<UndoHistory> m_history;
     QPointer<TfrmLogin> m_login;
     BackgroundReader *m_reader = nullptr;
+    DueReminders *m_reminders = nullptr;
+    bool m_dueVerifyPending = false; // the badges to be counted again once no window is modal
+    duedates::Summary m_dueSummary;   // as the badges were last counted
     DescriptionLoader *m_descriptions = nullptr;
     // The reading pane's description, read here or by m_descriptions.
     void showDescription(QTextDocument *document);

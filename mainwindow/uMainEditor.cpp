@@ -25,7 +25,11 @@ void TfrmMain::EditarTarefa()
 {
     if (!FDQryTarefas->isOpen() || FDQryTarefas->isEmpty() || FDQryTarefas->currentRow() < 0)
         return;
-    const qint64 id = FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
+    editTask(FDQryTarefas->value(QStringLiteral("ID")).toLongLong());
+}
+
+void TfrmMain::editTask(qint64 id)
+{
     TfrmTarefas editor(this);
     editor.refreshOwner = [this, &editor] { RefreshAfterSave(savedTask(editor)); };
     editor.PreencheCadernos();

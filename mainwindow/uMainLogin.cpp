@@ -1,5 +1,6 @@
 // Sign-in: the start timer and EfetuaLogin.
 #include "mainwindow/uMain.h"
+#include "storage/personalfile.h"
 #include "platform/ui/dialogrunner.h"
 #include "platform/ui/errorreportingapplication.h"
 #include "platform/ui/zoomtextview.h"
@@ -13,6 +14,7 @@
 #include "users/fLogin.h"
 #include "users/session.h"
 
+#include <QJsonObject>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -55,6 +57,7 @@ void TfrmMain::restoreToggles(int painel, int arquivados, int iniciado, int conc
     btArquivados->setChecked(arquivados == 1);
     btAndamento->setChecked(iniciado == 1);
     btConcluido->setChecked(concluido == 1);
+    btAtrasadas->setChecked(personalFile().read().value(QStringLiteral("atrasadasEDeHoje")).toBool());
 }
 
 void TfrmMain::EfetuaLogin()

@@ -8,6 +8,7 @@
 #include "storage/apperror.h"
 #include "storage/backgroundreader.h"
 #include "storage/dataset.h"
+#include "storage/duedates.h"
 #include "storage/fbquery.h"
 #include "storage/trash.h"
 #include "storage/ufDataModule.h"
@@ -42,26 +43,6 @@ void TfrmMain::RefreshCadernos()
 
 namespace {
 
-// Every badge from one pass over the user's tasks: "Todos" counts them all,
-// each notebook its own. (CADERNO_ID + 0 keeps the engine from walking the
-// index in order, which reads the rows far more slowly.)
-const QString kBadgeCounts = QStringLiteral("SELECT CADERNO_ID + 0, COUNT(*) FROM TAREFAS "
-                                            "WHERE USUARIO_ID = :USUARIO_ID AND STATUS NOT IN (3, 4) GROUP BY 1");
-
-void showBadgeCounts(DataSet &notebooks, const QList<Row> &counts)
-{
-    QHash<qint64, qint64> byNotebook;
-    qint64 total = 0;
-    for (const Row &row : counts) {
-        byNotebook.insert(row.at(0).toLongLong(), row.at(1).toLongLong());
-        total += row.at(1).toLongLong();
-    }
-    for (int r = 0; r < notebooks.rowCount(); ++r) {
-        const qint64 id = notebooks.value(r, QStringLiteral("ID")).toLongLong();
-        notebooks.setReadValue(r, QStringLiteral("QTD"), id == 0 ? total : byNotebook.value(id));
-    }
-}
-
 // A task counts in the badges while it is neither completed nor archived.
 bool counted(const QVariant &status)
 {
@@ -73,11 +54,31 @@ bool counted(const QVariant &status)
 void TfrmMain::fillNotebookCounts()
 {
     FbQuery counts(DM->FDConn);
-    counts.setSql(kBadgeCounts);
-    counts.setParam(QStringLiteral("USUARIO_ID"), CurrentUserId);
+    counts.setSql(duedates::countsByNotebookSql());
+    const QVariantMap params = duedates::countsByNotebookParams(CurrentUserId, now());
+    for (auto it = params.begin(); it != params.end(); ++it)
+        counts.setParam(it.key(), it.value());
     counts.open();
     ++m_badgeChanges;
-    showBadgeCounts(*FDQryCadernos, counts.rows());
+    showBadgeCounts(counts.rows());
+}
+
+// Every badge from one pass over the user's tasks: "Todos" counts them all,
+// each notebook its own; the overdue ones, and the summary of what is due.
+void TfrmMain::showBadgeCounts(const QList<Row> &rows)
+{
+    duedates::NotebookCounts total;
+    const QHash<qint64, duedates::NotebookCounts> byNotebook = duedates::countsByNotebook(rows, &total);
+    QHash<qint64, qint64> overdue;
+    for (int r = 0; r < FDQryCadernos->rowCount(); ++r) {
+        const qint64 id = FDQryCadernos->value(r, QStringLiteral("ID")).toLongLong();
+        const duedates::NotebookCounts counts = id == 0 ? total : byNotebook.value(id);
+        FDQryCadernos->setReadValue(r, QStringLiteral("QTD"), counts.counted);
+        if (counts.due.overdue > 0)
+            overdue.insert(id, counts.due.overdue);
+    }
+    notebookModel->setOverdue(overdue);
+    showDueSummary(total.due);
 }
 
 BackgroundReader *TfrmMain::backgroundReader()
@@ -106,6 +107,7 @@ void TfrmMain::verifyNotebooksInBackground()
     m_badgesAsked = true;
     const quint64 asked = m_badgeChanges;
     const QVariantMap params{{QStringLiteral("USUARIO_ID"), CurrentUserId}};
+    const QVariantMap countParams = duedates::countsByNotebookParams(CurrentUserId, now());
     QPointer<TfrmMain> self(this);
     // The notebooks themselves (another program may have added, renamed or
     // removed one), then their counts.
@@ -122,7 +124,8 @@ void TfrmMain::verifyNotebooksInBackground()
         if (!same)
             self->RefreshCadernos(); // as the pane's own refresh shows them
     });
-    backgroundReader()->read(kBadgeCounts, params, [self, asked](const QList<Row> &rows, const QString &error) {
+    backgroundReader()->read(duedates::countsByNotebookSql(), countParams,
+                             [self, asked](const QList<Row> &rows, const QString &error) {
         if (!self)
             return;
         self->m_badgesAsked = false;
@@ -131,7 +134,7 @@ void TfrmMain::verifyNotebooksInBackground()
             return;
         }
         if (error.isEmpty())
-            showBadgeCounts(*self->FDQryCadernos, rows);
+            self->showBadgeCounts(rows);
     });
 }
 

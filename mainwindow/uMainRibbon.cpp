@@ -1,4 +1,5 @@
 // The main window's ribbon, application menu and the commands with no work of their own yet.
+#include "mainwindow/duemarks.h"
 #include "mainwindow/uMain.h"
 #include "platform/ui/appstyle.h"
 #include "platform/ui/ribbon.h"
@@ -46,6 +47,8 @@ void TfrmMain::buildRibbon()
     btArquivados = makeAction(this, "btArquivados", QStringLiteral("Arquivados"), 7);
     btAndamento = makeAction(this, "btAndamento", QStringLiteral("A Fazer"), 8);
     btConcluido = makeAction(this, "btConcluido", QStringLiteral("Concluídas"), 10);
+    btAtrasadas = makeAction(this, "btAtrasadas", QStringLiteral("Atrasadas e de hoje"), -1);
+    btAtrasadas->setIcon(duemarks::overdueIcon());
     btInicio = makeAction(this, "btInicio", QStringLiteral("Início"), 42);
     btConteudoGeral = makeAction(this, "btConteudoGeral", QStringLiteral("Conteúdo Geral"), 47);
     btSuporte = makeAction(this, "btSuporte", QStringLiteral("Suporte"), 43);
@@ -58,7 +61,7 @@ void TfrmMain::buildRibbon()
     btLixeira->setIcon(themeIcon(QStringLiteral("user-trash")));
     btDesfazer->setEnabled(false);
     btRefazer->setEnabled(false);
-    for (QAction *toggle : {btArquivados, btAndamento, btConcluido})
+    for (QAction *toggle : {btArquivados, btAndamento, btConcluido, btAtrasadas})
         toggle->setCheckable(true);
     // Shortcuts work whichever control of the window has the focus.
     addActions({btNovo, btEditar, btExcluir});
@@ -74,7 +77,7 @@ void TfrmMain::buildRibbon()
     connect(btLixeira, &QAction::triggered, this, &TfrmMain::btLixeiraClick);
     connect(btDesfazer, &QAction::triggered, this, &TfrmMain::btDesfazerClick);
     connect(btRefazer, &QAction::triggered, this, &TfrmMain::btRefazerClick);
-    for (QAction *toggle : {btArquivados, btAndamento, btConcluido})
+    for (QAction *toggle : {btArquivados, btAndamento, btConcluido, btAtrasadas})
         connect(toggle, &QAction::triggered, this, &TfrmMain::btArquivadosClick);
     connect(btConteudoGeral, &QAction::triggered, this, &TfrmMain::btConteudoGeralClick);
     connect(btSuporte, &QAction::triggered, this, &TfrmMain::btSuporteClick);
@@ -107,7 +110,7 @@ void TfrmMain::buildRibbon()
     for (QAction *a : {btIniciar, btPausar, btConcluir, btArquivar})
         group->addLargeButton(a);
     group->addWidget(edtPesquisa);
-    for (QAction *a : {btArquivados, btAndamento, btConcluido})
+    for (QAction *a : {btArquivados, btAndamento, btConcluido, btAtrasadas})
         group->addLargeButton(a);
     group->addSeparator();
     auto *inicioMenu = new QMenu(this);

@@ -4,13 +4,16 @@
 #include "mainwindow/taskmodel.h"
 #include "mainwindow/uMain.h"
 #include "platform/ui/searchbox.h"
+#include "storage/apperror.h"
 #include "storage/dataset.h"
 #include "storage/fbquery.h"
+#include "storage/personalfile.h"
 #include "storage/ufDataModule.h"
 #include "storage/win1252.h"
 #include "users/session.h"
 
 #include <QAction>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QKeyEvent>
 #include <QLabel>
@@ -104,6 +107,9 @@ void TfrmMain::setupDataSets()
 
 QString TfrmMain::stateCondition() const
 {
+    // Only open tasks are overdue or due today: the state toggles do not narrow them further.
+    if (btAtrasadas->isChecked())
+        return duedates::overdueOrTodayCondition(now());
     QString states;
     if (btAndamento->isChecked())
         states += QStringLiteral("0,1,2,");
@@ -139,6 +145,7 @@ QString TfrmMain::searchCondition() const
 void TfrmMain::FillListViewGroups(int userId, int notebookId)
 {
     FDQryTarefas->close();
+    taskModel->setNow(now());
     // Long lists come a page first, the rest of their keys read in the background.
     FDQryTarefas->setBackgroundReader(backgroundReader());
     const QString search = searchCondition();
@@ -181,6 +188,13 @@ void TfrmMain::storeToggleFlags()
     q.sql() << QStringLiteral("Update USUARIO Set ") << assignments
             << QStringLiteral(" Where ID = ") + QString::number(CurrentUserId);
     q.execSql();
+    // The accounts' table has no column for it: the person's own file keeps it.
+    try {
+        const bool due = btAtrasadas->isChecked();
+        personalFile().update([due](QJsonObject &stored) { stored.insert(QStringLiteral("atrasadasEDeHoje"), due); });
+    } catch (const AppError &e) {
+        tell(e.message());
+    }
 }
 
 void TfrmMain::btArquivadosClick()

@@ -27,6 +27,7 @@ void TfrmMain::afterSignIn()
                                    .arg(trash::kKeptDays));
     }
     updateTrashCaption();
+    startReminders();
     // Once the list is up: what a window left unsaved when its program ended.
     QTimer::singleShot(0, this, &TfrmMain::offerDrafts);
 }

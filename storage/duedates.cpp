@@ -98,22 +98,25 @@ QList<DueTask> fallingDue(FbConnection &connection, int userId, const QDateTime 
     return fallingDue(q.rows(), from, to);
 }
 
-QList<DueTask> stillDue(FbConnection &connection, int userId, const QList<QPair<qint64, QDateTime>> &reminders)
+QString stillDueSql(const QList<qint64> &ids)
+{
+    QStringList numbers;
+    for (qint64 id : ids)
+        numbers << QString::number(id);
+    return QStringLiteral("SELECT A.ID, A.ASSUNTO, C.NAME, A.DATA_PREVISTA FROM TAREFAS A "
+                          "LEFT JOIN CADERNO C ON C.ID = A.CADERNO_ID "
+                          "WHERE A.USUARIO_ID = :USUARIO_ID AND A.ID IN (") +
+           (numbers.isEmpty() ? QStringLiteral("NULL") : numbers.join(QLatin1Char(','))) + QStringLiteral(") AND A.") +
+           kOpen;
+}
+
+QList<DueTask> stillDue(const QList<Row> &rows, const QList<QPair<qint64, QDateTime>> &reminders)
 {
     QList<DueTask> found;
-    FbQuery q(connection);
-    q.setSql(QStringLiteral("SELECT A.ID, A.ASSUNTO, C.NAME, A.DATA_PREVISTA FROM TAREFAS A "
-                            "LEFT JOIN CADERNO C ON C.ID = A.CADERNO_ID "
-                            "WHERE A.ID = :ID AND A.USUARIO_ID = :USUARIO_ID AND A.DATA_PREVISTA = :PREVISTA AND A.")
-             + kOpen);
-    for (const auto &[id, due] : reminders) {
-        q.setParam(QStringLiteral("ID"), id);
-        q.setParam(QStringLiteral("USUARIO_ID"), userId);
-        q.setParam(QStringLiteral("PREVISTA"), due);
-        q.open();
-        for (const Row &row : q.rows())
-            found.append({row.at(0).toLongLong(), row.at(1).toString(), row.at(2).toString(), row.at(3).toDateTime()});
-        q.close();
+    for (const Row &row : rows) {
+        const DueTask task{row.at(0).toLongLong(), row.at(1).toString(), row.at(2).toString(), row.at(3).toDateTime()};
+        if (reminders.contains({task.id, task.due}))
+            found.append(task);
     }
     return found;
 }

@@ -46,9 +46,11 @@ QList<DueTask> fallingDue(const QList<QList<QVariant>> &rows, const QDateTime &f
 // Both at once, on the calling thread.
 QList<DueTask> fallingDue(FbConnection &connection, int userId, const QDateTime &from, const QDateTime &to);
 
-// The statement's open tasks of :USUARIO_ID still due at `due` (a reminder
-// put off is given only while the task is open and due when it was).
-QList<DueTask> stillDue(FbConnection &connection, int userId, const QList<QPair<qint64, QDateTime>> &reminders);
+// The statement that reads the open tasks of :USUARIO_ID among `ids`, and
+// those of its rows still due as they were when their reminder was put off
+// (a reminder put off is given only while its task is open and due then).
+QString stillDueSql(const QList<qint64> &ids);
+QList<DueTask> stillDue(const QList<QList<QVariant>> &rows, const QList<QPair<qint64, QDateTime>> &reminders);
 
 struct Summary
 {

@@ -1,5 +1,6 @@
 #include "platform/notify/desktopnotifier.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -10,6 +11,21 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+
+// Why the service did not answer, for the person.
+QString reasonOf(const QDBusError &error)
+{
+    switch (error.type()) {
+    case QDBusError::ServiceUnknown:
+        return QStringLiteral("nenhum serviço de notificações está em execução");
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+        return QStringLiteral("o serviço de notificações não respondeu");
+    default:
+        return QStringLiteral("o serviço de notificações recusou o pedido: ") + error.message();
+    }
+}
 
 QDBusMessage callOf(const QString &method)
 {
@@ -33,7 +49,7 @@ DesktopNotifier::DesktopNotifier(const QDBusConnection &bus, QObject *parent) : 
 void DesktopNotifier::show(const QString &tag, const QString &summary, const QString &body, const Actions &actions)
 {
     if (!m_bus.isConnected()) {
-        fail(QStringLiteral("não há barramento de sessão do D-Bus"));
+        fail(QStringLiteral("esta sessão não tem o barramento de mensagens D-Bus"));
         return;
     }
     const Pending notification{tag, summary, body, actions};
@@ -62,7 +78,7 @@ void DesktopNotifier::capabilitiesAnswered(QDBusPendingCallWatcher *call)
     if (reply.isError()) {
         m_state = State::Unknown;
         m_waiting.clear();
-        fail(reply.error().message());
+        fail(reasonOf(reply.error()));
         return;
     }
     m_state = State::Ready;
@@ -88,7 +104,7 @@ void DesktopNotifier::send(const Pending &notification)
         const QDBusPendingReply<uint> reply = *answered;
         if (reply.isError()) {
             m_state = State::Unknown; // asked again with the next one
-            fail(reply.error().message());
+            fail(reasonOf(reply.error()));
             return;
         }
         m_tags.insert(reply.value(), tag);
@@ -100,7 +116,7 @@ void DesktopNotifier::fail(const QString &detail)
     if (m_toldUnavailable)
         return;
     m_toldUnavailable = true;
-    emit unavailable(QStringLiteral("As notificações da área de trabalho não estão disponíveis (%1).").arg(detail));
+    emit unavailable(QStringLiteral("As notificações da área de trabalho não estão disponíveis: %1.").arg(detail));
 }
 
 void DesktopNotifier::onActionInvoked(uint id, const QString &action)

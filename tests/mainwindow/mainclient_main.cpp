@@ -8,8 +8,12 @@
 // command failing without one prints it to standard error and exits with 1.
 // Usage: orbilane-test-mainclient PATH COUNT SEED, where PATH is the
 // database file or a servidor.conf naming a database on a server.
+// With "--lembrete SIGNIN CHECK" instead of COUNT SEED (ISO times), it signs
+// in at SIGNIN by its clock, checks the reminders at CHECK, waits until what
+// it sends the notification service has gone, and prints "verificado".
 #include "editor/conflictdialog.h"
 #include "editor/uTarefas.h"
+#include "mainwindow/duereminders.h"
 #include "mainwindow/taskgridview.h"
 #include "mainwindow/uLixeira.h"
 #include "mainwindow/uMain.h"
@@ -28,6 +32,8 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSpinBox>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -37,7 +43,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4)
+    if (args.size() != 4 && !(args.size() == 5 && args.at(2) == QLatin1String("--lembrete")))
         return 2;
     MessageBox::setNeverBlock(true);
     int failures = 0;
@@ -54,6 +60,20 @@ int main(int argc, char **argv)
         dm.FDConn.open();
         CurrentUserId = 1;
         TfrmMain window;
+        if (args.at(2) == QLatin1String("--lembrete")) {
+            QDateTime clock = QDateTime::fromString(args.at(3), Qt::ISODate);
+            window.now = [&clock] { return clock; };
+            window.OpenCadernos();
+            window.afterSignIn();
+            clock = QDateTime::fromString(args.at(4), Qt::ISODate);
+            window.reminders()->check();
+            window.waitForBackgroundChecks();
+            QEventLoop calls; // the notifications' calls on the bus
+            QTimer::singleShot(1000, &calls, &QEventLoop::quit);
+            calls.exec();
+            std::printf("verificado\n");
+            return 0;
+        }
         for (QAction *toggle : {window.btAndamento, window.btConcluido, window.btArquivados})
             toggle->setChecked(true);
         window.OpenCadernos();

@@ -39,6 +39,7 @@ const QList<Item> &ribbonItems()
         {"btArquivados", "Arquivados", {}, true},
         {"btAndamento", "A Fazer", {}, true},
         {"btConcluido", "Concluídas", {}, true},
+        {"btAtrasadas", "Atrasadas e de hoje", {}, true},
         {"btInicio", "Início", {}, false},
         {"btSuporte", "Suporte", {}, false},
         {"btAjuda", "Ajuda", {}, false},
@@ -152,6 +153,7 @@ void TestFrame::ribbonItemsInOrder()
         QCOMPARE(action->isCheckable(), item.toggle);
         QVERIFY2(!action->icon().isNull(), item.name);
     }
+    resizeAndSettle(f.window, 1400); // room for the search box's full width
     QCOMPARE(f.window.edtPesquisa->width(), 353);
     QCOMPARE(f.window.edtPesquisa->toolTip(), QStringLiteral("Pesquisar"));
     QCOMPARE(f.window.btConteudoGeral->text(), QStringLiteral("Conteúdo Geral"));
@@ -239,7 +241,7 @@ void TestFrame::captionsComeBackWhenTheWindowWidens()
     resizeAndSettle(f.window, 1400);
     const auto inFull = buttonStyles(f.window.ribbon);
     const int height = f.window.ribbon->height();
-    QCOMPARE(inFull.count(), 16); // both tabs
+    QCOMPARE(inFull.count(), 17); // both tabs
     QCOMPARE(inFull.values().count(Qt::ToolButtonIconOnly), 1); // "Início" never shows its caption
 
     resizeAndSettle(f.window, 1000);

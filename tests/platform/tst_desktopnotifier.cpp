@@ -83,8 +83,9 @@ private slots:
         QSignalSpy unavailable(&notifier, &DesktopNotifier::unavailable);
         notifier.show(QStringLiteral("a"), QStringLiteral("A"), QString(), {});
         QTRY_COMPARE(unavailable.count(), 1);
-        QVERIFY(unavailable.first().at(0).toString().startsWith(
-            QStringLiteral("As notificações da área de trabalho não estão disponíveis")));
+        QCOMPARE(unavailable.first().at(0).toString(),
+                 QStringLiteral("As notificações da área de trabalho não estão disponíveis: nenhum serviço de "
+                                "notificações está em execução."));
         notifier.show(QStringLiteral("b"), QStringLiteral("B"), QString(), {});
         QTest::qWait(300);
         QCOMPARE(unavailable.count(), 1);

@@ -122,11 +122,22 @@ void TestDueDates::fallingDueFindsTheRemindersOfARangeOnly()
 
     // A reminder put off is given while its task is open and due as it was.
     const qint64 dentro = found.first().id;
-    QCOMPARE(subjects(duedates::stillDue(db.connection(), ana, {{dentro, at(0, 14, 10)}})), QStringList{"dentro"});
-    QVERIFY(duedates::stillDue(db.connection(), ana, {{dentro, at(0, 14, 11)}}).isEmpty());
-    QVERIFY(duedates::stillDue(db.connection(), bia, {{dentro, at(0, 14, 10)}}).isEmpty());
+    const auto stillDue = [&](int user, const QList<QPair<qint64, QDateTime>> &reminders) {
+        QList<qint64> ids;
+        for (const auto &r : reminders)
+            ids << r.first;
+        FbQuery q(db.connection());
+        q.setSql(duedates::stillDueSql(ids));
+        q.setParam(QStringLiteral("USUARIO_ID"), user);
+        q.open();
+        return subjects(duedates::stillDue(q.rows(), reminders));
+    };
+    QCOMPARE(stillDue(ana, {{dentro, at(0, 14, 10)}, {trashed, at(0, 14, 20)}}), QStringList{"dentro"});
+    QVERIFY(stillDue(ana, {{dentro, at(0, 14, 11)}}).isEmpty());
+    QVERIFY(stillDue(bia, {{dentro, at(0, 14, 10)}}).isEmpty());
+    QVERIFY(stillDue(ana, {}).isEmpty());
     db.exec(QStringLiteral("UPDATE TAREFAS SET STATUS = 3 WHERE ID = %1").arg(dentro));
-    QVERIFY(duedates::stillDue(db.connection(), ana, {{dentro, at(0, 14, 10)}}).isEmpty());
+    QVERIFY(stillDue(ana, {{dentro, at(0, 14, 10)}}).isEmpty());
 }
 
 void TestDueDates::countsAndListConditionAgreeWithClassify()
