@@ -253,6 +253,7 @@ void TfrmTarefas::buildFields(QWidget *panel)
     cbInicio->setObjectName(QStringLiteral("cbInicio"));
     cbPrevisao = new NullableDateEdit;
     cbPrevisao->setObjectName(QStringLiteral("cbPrevisao"));
+    cbPrevisao->setTimeOfDay(true); // a due time is when its reminder comes
     cbAndamento = new QSpinBox;
     cbAndamento->setObjectName(QStringLiteral("cbAndamento"));
     cbAndamento->setRange(0, 100);

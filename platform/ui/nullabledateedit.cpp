@@ -13,18 +13,24 @@
 namespace {
 
 const QString kFormat = QStringLiteral("dd/MM/yyyy");
+const QString kTimeFormat = QStringLiteral("HH:mm");
 
-// What a person may be on the way to typing: digits and separators, no longer than a date.
-bool couldBecomeADate(const QString &text)
+// What a person may be on the way to typing: digits and separators, no
+// longer than a date (and a time, where the box takes one).
+bool couldBecomeADate(const QString &text, bool timeOfDay)
 {
     static const QRegularExpression typing(QStringLiteral("^[0-9/-]{0,10}$"));
-    return typing.match(text.trimmed()).hasMatch();
+    static const QRegularExpression typingWithTime(QStringLiteral("^[0-9/-]{0,10}( +[0-9:h]{0,5})?$"));
+    return (timeOfDay ? typingWithTime : typing).match(text.trimmed()).hasMatch();
 }
 
-QString refusalFor(const QString &text)
+QString refusalFor(const QString &text, bool timeOfDay)
 {
-    return QStringLiteral("\"%1\" não é uma data válida. Digite o dia, o mês e o ano com quatro algarismos "
-                          "(dd/mm/aaaa), ou apague o texto para deixar a data em branco.")
+    return (timeOfDay ? QStringLiteral("\"%1\" não é uma data válida. Digite o dia, o mês e o ano com quatro "
+                                       "algarismos (dd/mm/aaaa), e a hora se quiser (dd/mm/aaaa hh:mm), ou apague o "
+                                       "texto para deixar a data em branco.")
+                      : QStringLiteral("\"%1\" não é uma data válida. Digite o dia, o mês e o ano com quatro "
+                                       "algarismos (dd/mm/aaaa), ou apague o texto para deixar a data em branco."))
         .arg(text.left(40));
 }
 
@@ -55,9 +61,40 @@ void NullableDateEdit::setValue(const QVariant &value)
     showValue();
 }
 
+void NullableDateEdit::setTimeOfDay(bool accepted)
+{
+    m_timeOfDay = accepted;
+    setPlaceholderText(accepted ? QStringLiteral("dd/mm/aaaa hh:mm") : QStringLiteral("dd/mm/aaaa"));
+    showValue();
+}
+
+QString NullableDateEdit::shownText() const
+{
+    if (isNull())
+        return {};
+    if (m_timeOfDay && m_value.time() != QTime(0, 0))
+        return m_value.toString(kFormat + QLatin1Char(' ') + kTimeFormat);
+    return m_value.date().toString(kFormat);
+}
+
 void NullableDateEdit::showValue()
 {
-    setText(isNull() ? QString() : m_value.date().toString(kFormat));
+    setText(shownText());
+}
+
+QDateTime NullableDateEdit::parseTypedMoment(const QString &text)
+{
+    // The date, then a time as hh:mm or hhhmm ("9:30", "09h30").
+    static const QRegularExpression withTime(QStringLiteral("^(\\S+)\\s+(\\d{1,2})[:h](\\d{2})$"));
+    const QString t = text.trimmed();
+    const QRegularExpressionMatch m = withTime.match(t);
+    if (!m.hasMatch()) {
+        const QDate date = parseTyped(t);
+        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+    }
+    const QDate date = parseTyped(m.captured(1));
+    const QTime time(m.captured(2).toInt(), m.captured(3).toInt());
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
 }
 
 QDate NullableDateEdit::parseTyped(const QString &text)
@@ -80,7 +117,7 @@ QDate NullableDateEdit::parseTyped(const QString &text)
 bool NullableDateEdit::commitTyped()
 {
     const QString typed = text().trimmed();
-    if (typed == (isNull() ? QString() : m_value.date().toString(kFormat))) {
+    if (typed == shownText()) {
         clearRefused();
         return true;
     }
@@ -91,9 +128,24 @@ bool NullableDateEdit::commitTyped()
         emit valueEdited(value());
         return true;
     }
+    if (m_timeOfDay) {
+        const QDateTime moment = parseTypedMoment(typed);
+        if (!moment.isValid()) {
+            setRefused(refusalFor(typed, true));
+            return false;
+        }
+        clearRefused();
+        // What is typed is the whole value: a date alone is the whole day.
+        const bool differs = moment != m_value;
+        m_value = moment;
+        showValue();
+        if (differs)
+            emit valueEdited(value());
+        return true;
+    }
     const QDate date = parseTyped(typed);
     if (!date.isValid()) {
-        setRefused(refusalFor(typed));
+        setRefused(refusalFor(typed, false));
         return false;
     }
     clearRefused();
@@ -114,8 +166,8 @@ void NullableDateEdit::edit(const QDate &date)
 void NullableDateEdit::markTyping()
 {
     // A pasted or typed text that can never be a date is shown as refused at once.
-    if (!couldBecomeADate(text()))
-        setRefused(refusalFor(text().trimmed()));
+    if (!couldBecomeADate(text(), m_timeOfDay))
+        setRefused(refusalFor(text().trimmed(), m_timeOfDay));
     else if (m_refused)
         clearRefused();
 }
@@ -170,7 +222,7 @@ QCalendarWidget *NullableDateEdit::calendarWidget()
 void NullableDateEdit::showCalendar()
 {
     QCalendarWidget *calendar = calendarWidget();
-    const QDate typed = parseTyped(text());
+    const QDate typed = parseTypedMoment(text()).date();
     const QDate shown = typed.isValid() ? typed : (isNull() ? QDate::currentDate() : m_value.date());
     calendar->setSelectedDate(shown);
     m_popup->adjustSize();

@@ -38,6 +38,14 @@ public:
     // other programs copy it. Invalid when it is none of these or no real day.
     static QDate parseTyped(const QString &text);
 
+    // A box that also takes a time of day ("dd/mm/aaaa hh:mm") and shows it
+    // when the value has one; without it, 00:00 stands for the whole day.
+    // Other boxes show the day only and keep the value's time as it was.
+    void setTimeOfDay(bool accepted);
+    // The date and the time of day a text stands for (the time 00:00 when
+    // none is typed); invalid when the text is neither a date nor a date and a time.
+    static QDateTime parseTypedMoment(const QString &text);
+
     // Opens the calendar on the value's day, or on today for an empty box.
     void showCalendar();
     QCalendarWidget *calendarWidget(); // made when first needed
@@ -52,6 +60,7 @@ protected:
 
 private:
     void showValue();
+    QString shownText() const;
     void setRefused(const QString &why);
     void clearRefused();
     void edit(const QDate &date); // the person's change of the date
@@ -59,6 +68,7 @@ private:
 
     QDateTime m_value;
     bool m_refused = false;
+    bool m_timeOfDay = false;
     QWidget *m_popup = nullptr;
     QCalendarWidget *m_calendar = nullptr;
 };

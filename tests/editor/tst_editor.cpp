@@ -225,6 +225,17 @@ void TestEditor::typedDatesAreStoredAsTypedOrRefused()
     const Row row = f.storedTask(1, QStringLiteral("DATA_INICIO, DATA_PREVISTA"));
     QCOMPARE(row.value(0).toDateTime(), QDateTime(QDate(2025, 2, 28), QTime(0, 0)));
     QCOMPARE(row.value(1).toDateTime(), QDateTime(QDate(2027, 6, 15), QTime(0, 0)));
+
+    // The due date takes a time of day, when its reminder comes; "Início" the day only.
+    w.cbPrevisao->selectAll();
+    QTest::keyClicks(w.cbPrevisao, QStringLiteral("15/06/2027 16:45"));
+    w.btSalvar->trigger();
+    QCOMPARE(f.storedTask(1, QStringLiteral("DATA_PREVISTA")).value(0).toDateTime(),
+             QDateTime(QDate(2027, 6, 15), QTime(16, 45)));
+    QCOMPARE(w.cbPrevisao->text(), QStringLiteral("15/06/2027 16:45"));
+    w.cbInicio->selectAll();
+    QTest::keyClicks(w.cbInicio, QStringLiteral("01/03/2025 10:00"));
+    QVERIFY(w.cbInicio->hasRefusedText());
 }
 
 void TestEditor::attachmentListGrowsWithTheWindow()

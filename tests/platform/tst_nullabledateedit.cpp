@@ -19,6 +19,8 @@ private slots:
     void aTextThatIsNoDateIsRefusedVisibly();
     void erasingEmptiesAndArrowsStepADay();
     void calendarOfAnEmptyBox();
+    void timeOfDay_data();
+    void timeOfDay();
 };
 
 namespace {
@@ -221,6 +223,53 @@ void TestNullableDateEdit::calendarOfAnEmptyBox()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_VERIFY(!calendar->isVisible());
     QCOMPARE(f.box->value().toDateTime(), kWas.addDays(-1));
+}
+
+void TestNullableDateEdit::timeOfDay_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDateTime>("expected"); // invalid: refused
+    QTest::addColumn<QString>("shown");
+    const QDate day(2026, 12, 13);
+    QTest::newRow("date and time") << "13/12/2026 14:30" << QDateTime(day, QTime(14, 30)) << "13/12/2026 14:30";
+    QTest::newRow("one-digit hour") << "13/12/2026 9:05" << QDateTime(day, QTime(9, 5)) << "13/12/2026 09:05";
+    QTest::newRow("hour with h") << "13122026 09h05" << QDateTime(day, QTime(9, 5)) << "13/12/2026 09:05";
+    QTest::newRow("the date alone: the whole day") << "13/12/2026" << QDateTime(day, QTime(0, 0)) << "13/12/2026";
+    QTest::newRow("no such hour") << "13/12/2026 24:00" << QDateTime() << "";
+    QTest::newRow("no such minute") << "13/12/2026 10:60" << QDateTime() << "";
+    QTest::newRow("time without a date") << "14:30" << QDateTime() << "";
+}
+
+void TestNullableDateEdit::timeOfDay()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDateTime, expected);
+    QFETCH(QString, shown);
+    ShownBox f;
+    QVERIFY(f.active);
+    f.box->setTimeOfDay(true);
+    f.box->setValue(kWas);
+    QCOMPARE(f.box->text(), QStringLiteral("10/02/2024 14:30"));
+    QSignalSpy edited(f.box, &NullableDateEdit::valueEdited);
+    f.box->selectAll();
+    QTest::keyClicks(f.box, typed);
+    if (expected.isValid())
+        QVERIFY(!f.box->hasRefusedText()); // nothing refused while typing a good one
+    f.leave();
+    if (!expected.isValid()) {
+        QVERIFY(f.box->hasRefusedText());
+        QCOMPARE(f.box->value().toDateTime(), kWas);
+        QCOMPARE(edited.count(), 0);
+        return;
+    }
+    QVERIFY(!f.box->hasRefusedText());
+    QCOMPARE(f.box->value().toDateTime(), expected);
+    QCOMPARE(f.box->text(), shown);
+    QCOMPARE(edited.count(), 1);
+
+    // The calendar changes the day and keeps the time.
+    f.box->calendarWidget()->activated(QDate(2027, 1, 2));
+    QCOMPARE(f.box->value().toDateTime(), QDateTime(QDate(2027, 1, 2), expected.time()));
 }
 
 QTEST_MAIN(TestNullableDateEdit)
