@@ -141,26 +141,9 @@ void checkDropped()
                  .arg(draggedNow).arg(targetNow).arg(g.targetOrder).arg(g.targetOrder + 1));
 }
 
-// The engine's plan for a statement, as it would run now.
 QString planOf(const QString &sql)
 {
-    IAttachment *att = g.db->connection().attachment();
-    ThrowStatusWrapper status(fbclient::master()->getStatus());
-    ITransaction *tra = nullptr;
-    IStatement *statement = nullptr;
-    QString plan;
-    try {
-        tra = g.db->connection().startTransaction(true);
-        const QByteArray text = win1252::encode(sql);
-        statement = att->prepare(&status, tra, unsigned(text.size()), text.constData(), SQL_DIALECT_V6, 0);
-        plan = QString::fromUtf8(statement->getPlan(&status, false)).trimmed();
-        statement->release();
-        tra->rollback(&status);
-    } catch (const FbException &e) {
-        plan = fbclient::statusText(e.getStatus());
-    }
-    status.dispose();
-    return plan;
+    return bench::planOf(g.db->connection(), sql);
 }
 
 // ---- Benchmarks -------------------------------------------------------------

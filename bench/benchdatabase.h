@@ -3,8 +3,11 @@
 // A large database for the main window's benchmarks: users' tasks and
 // notebooks made by the engine itself, and a typical task description.
 
+#include "storage/fbclient.h"
 #include "storage/fbconnection.h"
 #include "storage/fbquery.h"
+#include "storage/sqlparams.h"
+#include "storage/win1252.h"
 
 #include <QByteArray>
 #include <QString>
@@ -140,6 +143,29 @@ inline void populate(FbConnection &connection, const Population &p, const QByteA
     q.setParam(QStringLiteral("D"), description);
     q.execSql();
     advanceGenerator(connection, QStringLiteral("GEN_ID_TAREFAS"), p.tasks);
+}
+
+// The engine's plan for a statement, as it would run now.
+inline QString planOf(FbConnection &connection, const QString &sql)
+{
+    using namespace Firebird;
+    IAttachment *att = connection.attachment();
+    ThrowStatusWrapper status(fbclient::master()->getStatus());
+    ITransaction *tra = nullptr;
+    IStatement *statement = nullptr;
+    QString plan;
+    try {
+        tra = connection.startTransaction(true);
+        const QByteArray text = win1252::encode(translateNamedParameters(sql).sql);
+        statement = att->prepare(&status, tra, unsigned(text.size()), text.constData(), SQL_DIALECT_V6, 0);
+        plan = QString::fromUtf8(statement->getPlan(&status, false)).trimmed();
+        statement->release();
+        tra->rollback(&status);
+    } catch (const FbException &e) {
+        plan = fbclient::statusText(e.getStatus());
+    }
+    status.dispose();
+    return plan;
 }
 
 inline QVariant scalar(FbConnection &connection, const QString &sql, int user)

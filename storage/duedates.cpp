@@ -60,19 +60,23 @@ QDateTime nextChange(const QDateTime &now)
 
 QString fallingDueSql()
 {
-    // A whole-day date is reminded nine hours after its midnight, so the
-    // range of dates read starts that much earlier than the range of reminders.
+    // Two ranges of due dates: those reminded at their own time, and whole
+    // days, reminded nine hours after their midnight. Each is one range of
+    // the index on (USUARIO_ID, DATA_PREVISTA), a minute wide for a minute's check.
     return QStringLiteral("SELECT A.ID, A.ASSUNTO, C.NAME, A.DATA_PREVISTA FROM TAREFAS A "
                           "LEFT JOIN CADERNO C ON C.ID = A.CADERNO_ID "
-                          "WHERE A.USUARIO_ID = :USUARIO_ID AND A.DATA_PREVISTA > :DE AND A.DATA_PREVISTA <= :ATE "
+                          "WHERE ((A.USUARIO_ID = :USUARIO_ID AND A.DATA_PREVISTA > :DE AND A.DATA_PREVISTA <= :ATE) "
+                          "OR (A.USUARIO_ID = :USUARIO_ID AND A.DATA_PREVISTA > :DE_DIA AND A.DATA_PREVISTA <= :ATE_DIA)) "
                           "AND A.") + kOpen + QStringLiteral(" ORDER BY A.DATA_PREVISTA");
 }
 
 QVariantMap fallingDueParams(int userId, const QDateTime &from, const QDateTime &to)
 {
     return {{QStringLiteral("USUARIO_ID"), userId},
-            {QStringLiteral("DE"), from.addSecs(-kWholeDayReminderHour * 3600)},
-            {QStringLiteral("ATE"), to}};
+            {QStringLiteral("DE"), from},
+            {QStringLiteral("ATE"), to},
+            {QStringLiteral("DE_DIA"), from.addSecs(-kWholeDayReminderHour * 3600)},
+            {QStringLiteral("ATE_DIA"), to.addSecs(-kWholeDayReminderHour * 3600)}};
 }
 
 QList<DueTask> fallingDue(const QList<Row> &rows, const QDateTime &from, const QDateTime &to)

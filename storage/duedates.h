@@ -35,10 +35,10 @@ struct DueTask
     QDateTime due;
 };
 
-// The statement that finds the open tasks of :USUARIO_ID whose reminder time
-// lies in (:DE, :ATE], and its parameters. It reads a range of due dates (a
-// little wider, for whole-day dates), so it costs what that range holds, with
-// the index IX_TAREFAS_PREVISTA; without it, it still answers, more slowly.
+// The statement that finds the open tasks of an account whose reminder time
+// lies in (from, to], and its parameters. It reads the due dates of that range
+// and of whole days whose reminder it holds, so it costs what those ranges
+// hold, with the index IX_TAREFAS_PREVISTA; without it, it still answers, more slowly.
 QString fallingDueSql();
 QVariantMap fallingDueParams(int userId, const QDateTime &from, const QDateTime &to);
 // The rows of that statement narrowed to the tasks whose reminder really is in the range.
