@@ -34,6 +34,9 @@ DueReminders::DueReminders(BackgroundReader *reader, Clock clock, QObject *paren
     : QObject(parent), m_reader(reader), m_clock(std::move(clock)), m_notifier(new DesktopNotifier(this))
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may fire seconds before the minute turns, which would
+    // leave that minute's reminders to the next check.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &DueReminders::check);
     connect(m_notifier, &DesktopNotifier::unavailable, this, &DueReminders::message);
     connect(m_notifier, &DesktopNotifier::actionInvoked, this, &DueReminders::actionInvoked);

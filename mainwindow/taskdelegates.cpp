@@ -38,6 +38,16 @@ void TaskCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     opt.state &= ~QStyle::State_HasFocus;
+    // On a pale highlight (the row selected while the grid has no focus) an
+    // overdue or due-today text keeps its colour; on a dark one it takes the
+    // highlight's own, which reads there.
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    if (foreground.isValid() && index.data(TaskModel::DueRole).toInt() != 0) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            if (opt.palette.color(group, QPalette::Highlight).lightness() > 170)
+                opt.palette.setColor(group, QPalette::HighlightedText, foreground.value<QColor>());
+        }
+    }
     opt.textElideMode = Qt::ElideRight;
 
     const int column = index.column();
@@ -120,8 +130,13 @@ void fitTaskColumns(QTableView *view)
     const int subjectWanted = qMax(260, available * 2 / 5);
     const int count = int(std::size(kDateColumns));
     const int date = qBound(dateMinimum, (available - subjectWanted) / count, 150);
+    // The due date may be bold with a mark before it: its day still shows whole.
+    QFont bold = view->font();
+    bold.setBold(true);
+    const int dueMinimum = QFontMetrics(bold).horizontalAdvance(QStringLiteral("00/00/0000")) + 16 +
+                           6 * textMargin() + 8;
     for (int c : kDateColumns)
-        header->resizeSection(c, date);
+        header->resizeSection(c, c == TaskModel::dbcDateDue ? qMax(date, dueMinimum) : date);
 }
 
 void configureTaskGrid(QTableView *view)

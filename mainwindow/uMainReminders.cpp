@@ -90,8 +90,8 @@ void TfrmMain::showOverdueAndToday()
 
 void TfrmMain::bringToFront()
 {
-    if (isMinimized())
-        showNormal();
+    if (isMinimized()) // back as it was, maximized or not
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();
     if (QWidget *modal = QApplication::activeModalWidget()) {

@@ -48,7 +48,7 @@ void TfrmMain::buildRibbon()
     btAndamento = makeAction(this, "btAndamento", QStringLiteral("A Fazer"), 8);
     btConcluido = makeAction(this, "btConcluido", QStringLiteral("Concluídas"), 10);
     btAtrasadas = makeAction(this, "btAtrasadas", QStringLiteral("Atrasadas e de hoje"), -1);
-    btAtrasadas->setIcon(duemarks::overdueIcon());
+    btAtrasadas->setIcon(duemarks::todayIcon());
     btInicio = makeAction(this, "btInicio", QStringLiteral("Início"), 42);
     btConteudoGeral = makeAction(this, "btConteudoGeral", QStringLiteral("Conteúdo Geral"), 47);
     btSuporte = makeAction(this, "btSuporte", QStringLiteral("Suporte"), 43);
