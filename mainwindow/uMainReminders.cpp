@@ -81,11 +81,13 @@ void TfrmMain::showOverdueAndToday()
             storeToggleFlags();
             FDQryCadernos->setCurrentRow(all); // lists "Todos" with the toggle on
             tvMain->setFocus();
+            verifyNotebooksInBackground();
             return;
         }
     }
     btArquivadosClick();
     tvMain->setFocus();
+    verifyNotebooksInBackground(); // the summary as it is now, next to the list
 }
 
 void TfrmMain::bringToFront()

@@ -122,8 +122,15 @@ void DesktopNotifier::fail(const QString &detail)
 void DesktopNotifier::onActionInvoked(uint id, const QString &action)
 {
     const auto it = m_tags.constFind(id);
-    if (it != m_tags.constEnd())
-        emit actionInvoked(*it, action);
+    if (it == m_tags.constEnd())
+        return; // another program's
+    const QString tag = *it;
+    m_tags.erase(it);
+    // Answered: gone from the screen, also where the service keeps it after an action.
+    QDBusMessage close = callOf(QStringLiteral("CloseNotification"));
+    close << id;
+    m_bus.asyncCall(close);
+    emit actionInvoked(tag, action);
 }
 
 void DesktopNotifier::onClosed(uint id, uint)

@@ -114,7 +114,7 @@ tables=$(echo "SELECT 'TEM ' || COUNT(*) FROM RDB\$RELATIONS WHERE RDB\$RELATION
 grep -q 'TEM 1' <<<"$tables" && grep -q 'INDICE 1' <<<"$tables" && grep -q 'CADERNO Antigo' <<<"$tables" || { echo "$tables"; fail "installing did not upgrade the older database"; }
 [[ "$(stat -c '%G %a' /opt/orbilane/Banco/DATA.FDB)" == "orbilane 660" ]] || fail "after the upgrade DATA.FDB is $(stat -c '%G %a' /opt/orbilane/Banco/DATA.FDB)"
 $SUDO apt-get remove -y orbilane
-echo "reinstalled over a database made before the trash: upgraded, its rows kept"
+echo "reinstalled over a database made before the trash and the index of due dates: upgraded, its rows kept"
 
 # A machine of an office whose database is on a server: reinstalling makes no local database.
 $SUDO mv /opt/orbilane/Banco/DATA.FDB "$out/DATA.FDB.kept"

@@ -3,6 +3,7 @@
 // Notify call. Tests read the record and press a notification's action
 // through its second object, /recorder (interface org.orbilane.Recorder):
 //   Calls() -> a JSON array of {id, app, summary, body, actions, hints}
+//   Closed() -> a JSON array of the ids programs asked to close
 //   Invoke(id, action) emits ActionInvoked(id, action) and closes it.
 // With "--markup" it says it reads markup in bodies, as most daemons do.
 // It prints "pronto" once the name is its own and runs until killed.
@@ -24,6 +25,7 @@ class Notifications : public QObject
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
     QJsonArray calls;
+    QJsonArray closed; // the ids a program asked to close
     uint lastId = 0;
     bool markup = false;
 
@@ -63,7 +65,11 @@ public slots:
         return id;
     }
 
-    void CloseNotification(uint id) { emit NotificationClosed(id, 3); }
+    void CloseNotification(uint id)
+    {
+        closed.append(int(id));
+        emit NotificationClosed(id, 3);
+    }
 
 signals:
     void ActionInvoked(uint id, const QString &action);
@@ -79,6 +85,7 @@ public:
 
 public slots:
     QString Calls() { return QString::fromUtf8(QJsonDocument(m_service->calls).toJson(QJsonDocument::Compact)); }
+    QString Closed() { return QString::fromUtf8(QJsonDocument(m_service->closed).toJson(QJsonDocument::Compact)); }
 
     void Invoke(uint id, const QString &action)
     {

@@ -67,6 +67,8 @@ private slots:
         QTRY_COMPARE(actions.count(), 1);
         QCOMPARE(actions.first().at(0).toString(), QStringLiteral("b"));
         QCOMPARE(actions.first().at(1).toString(), QStringLiteral("adiar"));
+        // Answered, it is closed, also on a service that would keep it on the screen.
+        QTRY_COMPARE(recorder.closed(), QJsonArray({idOfB}));
         QTest::qWait(100);
         QCOMPARE(otherActions.count(), 0);
         // Closed by the service: a late action of it is not taken.

@@ -40,6 +40,14 @@ public:
         return QJsonDocument::fromJson(reply.value().toUtf8()).array();
     }
 
+    QJsonArray closed() const
+    {
+        QDBusInterface recorder(QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/recorder"),
+                                QStringLiteral("org.orbilane.Recorder"));
+        const QDBusReply<QString> reply = recorder.call(QStringLiteral("Closed"));
+        return QJsonDocument::fromJson(reply.value().toUtf8()).array();
+    }
+
     // The calls once `count` have come, or as they are after a few seconds.
     QJsonArray waitForCalls(int count) const
     {
