@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libqt6svg6 libx11-dev qt6-translations-l10n
+  qt6-base-dev libqt6svg6 libx11-dev qt6-translations-l10n libical-dev
   libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils
   zlib1g-dev libbenchmark-dev
   breeze-icon-theme-rcc fonts-liberation2 fonts-noto-core fonts-dejavu-core
@@ -22,8 +22,10 @@ if [[ "${1:-}" == "--tests" ]]; then
   # (iproute2: one of them takes the loopback of a network namespace of its own down;
   # util-linux's unshare, setpriv and mcookie, mount and passwd's useradd are in every base system).
   # The notification tests run inside a session bus of their own (dbus-daemon's dbus-run-session).
+  # iCalendar files are checked against other readers and writers (python3-icalendar, todoman),
+  # spreadsheets against LibreOffice Calc.
   packages+=(clang libclang-rt-14-dev xvfb xauth xdotool libreoffice-writer-nogui firebird3.0-server iproute2
-             dbus-daemon)
+             dbus-daemon python3-icalendar todoman libreoffice-calc-nogui)
 fi
 
 missing=()
