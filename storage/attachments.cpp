@@ -9,6 +9,7 @@
 #include "storage/replacingfile.h"
 #include "storage/win1252.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -125,9 +126,10 @@ QString FolderNames::take(const QString &stored)
     return candidate;
 }
 
-Stored store(FbConnection &connection, qint64 taskId, const QString &path, const Progress &progress)
+namespace {
+
+void checkName(const QString &name)
 {
-    const QString name = namePart(path);
     if (!win1252::canEncode(name))
         throw UnstorableName(QStringLiteral("O arquivo %1 não foi anexado: seu nome tem caracteres que o banco de "
                                             "dados não guarda. Renomeie o arquivo e anexe-o novamente.")
@@ -137,25 +139,21 @@ Stored store(FbConnection &connection, qint64 taskId, const QString &path, const
                                             "Renomeie o arquivo e anexe-o novamente.")
                                  .arg(name)
                                  .arg(kNameWidth));
+}
+
+// The content compressed into a new blob and its row inserted, in `transaction`.
+Stored insertInto(FbConnection &connection, FbTransaction &transaction, qint64 taskId, const QString &name,
+                  QIODevice &content, const std::function<void(const AppError &)> &onReadFailure)
+{
     QString extension = extensionOf(name);
     if (extension.size() > kExtensionWidth)
         extension.clear(); // only its icon depends on it
-
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        throw UnreadableFile(unreadableMessage(name));
-    const qint64 total = file.size();
-
-    FbTransaction transaction(connection, FbConnection::Isolation::ReadCommitted);
     FbBlobDevice blob(connection, transaction);
-    ProgressDevice source(file, reportTo(progress, total));
     try {
-        CompactarStream(source, blob);
-    } catch (const AppError &) {
-        if (source.stopped())
-            throw Cancelled(QStringLiteral("O arquivo %1 não foi anexado.").arg(name));
-        if (file.error() != QFileDevice::NoError)
-            throw UnreadableFile(unreadableMessage(name));
+        CompactarStream(content, blob);
+    } catch (const AppError &e) {
+        if (onReadFailure)
+            onReadFailure(e);
         throw;
     }
     const qint64 storedSize = blob.size();
@@ -177,8 +175,60 @@ Stored store(FbConnection &connection, qint64 taskId, const QString &path, const
     insert.setParam(QStringLiteral("EXTENSAO"), extension);
     insert.setParam(QStringLiteral("ARQUIVO"), QVariant::fromValue(blob.id()));
     insert.execSql();
-    transaction.commit();
     return {id, name, extension, blob.id(), storedSize};
+}
+
+} // namespace
+
+Stored store(FbConnection &connection, qint64 taskId, const QString &path, const Progress &progress)
+{
+    const QString name = namePart(path);
+    checkName(name);
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        throw UnreadableFile(unreadableMessage(name));
+    const qint64 total = file.size();
+
+    FbTransaction transaction(connection, FbConnection::Isolation::ReadCommitted);
+    ProgressDevice source(file, reportTo(progress, total));
+    const Stored stored = insertInto(connection, transaction, taskId, name, source, [&](const AppError &) {
+        if (source.stopped())
+            throw Cancelled(QStringLiteral("O arquivo %1 não foi anexado.").arg(name));
+        if (file.error() != QFileDevice::NoError)
+            throw UnreadableFile(unreadableMessage(name));
+    });
+    transaction.commit();
+    return stored;
+}
+
+Stored storeBytes(FbConnection &connection, FbTransaction &transaction, qint64 taskId, const QString &name,
+                  const QByteArray &content)
+{
+    checkName(name);
+    QBuffer source;
+    source.setData(content);
+    source.open(QIODevice::ReadOnly);
+    return insertInto(connection, transaction, taskId, name, source, {});
+}
+
+QByteArray contentOf(FbConnection &connection, const Stored &attachment, qint64 limit)
+{
+    FbTransaction transaction(connection, FbConnection::Isolation::ReadCommitted);
+    FbBlobDevice blob(connection, transaction, attachment.content);
+    QBuffer content;
+    content.open(QIODevice::WriteOnly);
+    // Stops reading once more than `limit` bytes came out.
+    ProgressDevice limited(blob, [&content, limit](qint64) { return content.size() <= limit; });
+    try {
+        DescompactarStream(limited, content);
+    } catch (const AppError &) {
+        if (limited.stopped())
+            throw TooLarge(QString());
+        throw;
+    }
+    if (content.size() > limit)
+        throw TooLarge(QString());
+    return content.data();
 }
 
 QList<Stored> load(FbConnection &connection, qint64 taskId)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class FbConnection;
+class FbTransaction;
 
 // The files attached to tasks (table ANEXOS). A file's content is stored in
 // the compressed-blob format, read, compressed and written in pieces, and
@@ -87,6 +88,21 @@ private:
 // Throws UnreadableFile, UnstorableName, Cancelled, or AppError for a
 // database failure; in every case nothing of the file is kept.
 Stored store(FbConnection &connection, qint64 taskId, const QString &path, const Progress &progress = {});
+
+// The same for a content held in memory, named `name`, inside the caller's
+// transaction (which keeps it or drops it with the rest of its work).
+// Throws UnstorableName or AppError.
+Stored storeBytes(FbConnection &connection, FbTransaction &transaction, qint64 taskId, const QString &name,
+                  const QByteArray &content);
+
+// The attachment's content in memory; TooLarge when it is over `limit` bytes
+// (then no more than a little over the limit was read).
+class TooLarge : public AppError
+{
+public:
+    using AppError::AppError;
+};
+QByteArray contentOf(FbConnection &connection, const Stored &attachment, qint64 limit);
 
 // The task's attachments, newest first, without their contents.
 QList<Stored> load(FbConnection &connection, qint64 taskId);

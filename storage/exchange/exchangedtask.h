@@ -10,7 +10,7 @@
 struct ExchangedAttachment
 {
     QString name;
-    qint64 size = 0;
+    qint64 size = 0;    // -1: not known (a file only named)
     QByteArray content; // empty when only named (over the size the person chose)
     bool included() const { return size == 0 || !content.isEmpty(); }
 };

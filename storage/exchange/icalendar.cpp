@@ -146,7 +146,8 @@ icalcomponent *todoOf(const ExchangedTask &task, const QDateTime &now)
     for (const ExchangedAttachment &file : task.attachments) {
         if (!file.included()) {
             icalproperty *named = xProperty(kNamedOnlyProperty, file.name);
-            icalproperty_add_parameter(named, xParameter("X-TAMANHO", QString::number(file.size)));
+            if (file.size > 0)
+                icalproperty_add_parameter(named, xParameter("X-TAMANHO", QString::number(file.size)));
             add(todo, named);
             continue;
         }

@@ -1,0 +1,93 @@
+#include "storage/exchange/taskreading.h"
+
+#include "platform/rtf/rtfreader.h"
+#include "storage/attachments.h"
+#include "storage/compression.h"
+#include "storage/exchange/icalendar.h"
+#include "storage/fbquery.h"
+
+#include <QHash>
+#include <QTextDocument>
+
+namespace taskexchange {
+
+namespace {
+
+constexpr int kChunk = 500; // IDs per statement
+
+void describe(ExchangedTask &task, const QVariant &stored)
+{
+    const QByteArray blob = stored.toByteArray();
+    if (blob.isEmpty())
+        return;
+    QTextDocument document;
+    try {
+        rtf::loadInto(document, decompressedBytes(blob));
+    } catch (const AppError &) {
+        return; // a damaged description leaves with none, as the pane shows none
+    }
+    task.descriptionText = document.toPlainText();
+    if (!task.descriptionText.trimmed().isEmpty())
+        task.descriptionHtml = document.toHtml();
+}
+
+} // namespace
+
+QList<ExchangedTask> readTasks(FbConnection &connection, int userId, const QList<qint64> &ids, qint64 inlineLimit)
+{
+    QHash<qint64, ExchangedTask> byId;
+    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+        QStringList numbers;
+        for (qint64 id : ids.mid(from, kChunk))
+            numbers << QString::number(id);
+        FbQuery q(connection);
+        q.setSql(QStringLiteral("SELECT A.ID, A.ASSUNTO, C.NAME, A.DATA_CADASTRO, A.DATA_INICIO, A.DATA_PREVISTA, "
+                                "A.DATA_CONCLUSAO, A.DATA_UPDATE, A.STATUS, A.PRIORIDADE, A.ANDAMENTO, A.DESCRICAO "
+                                "FROM TAREFAS A LEFT JOIN CADERNO C ON C.ID = A.CADERNO_ID "
+                                "WHERE A.USUARIO_ID = :USUARIO_ID AND A.ID IN (") +
+                 numbers.join(QLatin1Char(',')) + QLatin1Char(')'));
+        q.setParam(QStringLiteral("USUARIO_ID"), userId);
+        q.open();
+        for (const Row &row : q.rows()) {
+            ExchangedTask task;
+            const qint64 id = row.at(0).toLongLong();
+            task.created = row.at(3).toDateTime();
+            task.uid = icalendar::uidFor(id, task.created);
+            task.subject = row.at(1).toString();
+            task.notebook = row.at(2).toString();
+            task.start = row.at(4).toDateTime();
+            task.due = row.at(5).toDateTime();
+            task.completed = row.at(6).toDateTime();
+            task.lastModified = row.at(7).toDateTime();
+            task.status = row.at(8).toInt();
+            task.priority = row.at(9).toInt();
+            task.progress = row.at(10).toInt();
+            describe(task, row.at(11));
+            byId.insert(id, task);
+        }
+    }
+    QList<ExchangedTask> tasks;
+    for (qint64 id : ids) {
+        auto it = byId.find(id);
+        if (it == byId.end())
+            continue;
+        // Oldest first, as they were attached.
+        QList<attachments::Stored> files = attachments::load(connection, id);
+        std::reverse(files.begin(), files.end());
+        for (const attachments::Stored &file : files) {
+            ExchangedAttachment out{file.name, -1, {}};
+            if (file.storedSize <= inlineLimit) { // compressed, it is never larger than the file
+                try {
+                    out.content = attachments::contentOf(connection, file, inlineLimit);
+                    out.size = out.content.size();
+                } catch (const attachments::TooLarge &) {
+                }
+            }
+            it->attachments.append(out);
+        }
+        tasks.append(*it);
+    }
+    return tasks;
+}
+
+} // namespace taskexchange
