@@ -253,6 +253,20 @@ QWidget *TfrmMain::buildTaskArea()
                     ErrorReportingApplication::runReportingLater([&] { FDQryTarefas->setCurrentRow(current.row()); });
             });
     tvMain->installEventFilter(this);
+    // The grid's menu: what acts on the task under the pointer.
+    pmTarefas = new QMenu(this);
+    pmTarefas->setObjectName(QStringLiteral("pmTarefas"));
+    Exportar1 = pmTarefas->addAction(QStringLiteral("Exportar para iCalendar..."));
+    Exportar1->setObjectName(QStringLiteral("Exportar1"));
+    connect(Exportar1, &QAction::triggered, this, [this] { exportTasks(true); });
+    tvMain->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tvMain, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const QModelIndex index = tvMain->indexAt(pos);
+        if (!index.isValid())
+            return;
+        FDQryTarefas->setCurrentRow(index.row());
+        pmTarefas->popup(tvMain->viewport()->mapToGlobal(pos));
+    });
 
     pnlPainelLeitura = new QWidget;
     pnlPainelLeitura->setObjectName(QStringLiteral("pnlPainelLeitura"));

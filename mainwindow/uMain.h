@@ -59,6 +59,10 @@ public:
     QAction *btAtrasadas;
     QAction *btInicio, *btConteudoGeral, *btSuporte, *btAjuda;
     QAction *btSair, *cxButton1;
+    QAction *btExportarICal, *btImportarICal;
+    // The grid's menu.
+    QMenu *pmTarefas;
+    QAction *Exportar1;
     // Taking back this session's commands, and the deleted tasks.
     QAction *btDesfazer, *btRefazer, *btLixeira;
     Ribbon *ribbon;
@@ -180,6 +184,11 @@ public slots:
     void Abre_Com_Aplicativo(QWidget *window, const QString &Operation, const QString &FileName,
                              const QString &MsgPersoErroAssociacao, const QString &MsgPersoErroLocaliza);
 
+    // Tasks to and from other programs: the listed tasks (or the focused one)
+    // to an iCalendar file, and a file's to-dos in after a preview.
+    void exportTasks(bool focusedOnly);
+    void importTasks();
+
     // "Usuários": the accounts dialog, for every signed-in user.
     void cxButton1Click();
 
@@ -207,6 +216,10 @@ private:
     void restoreToggles(int painel, int arquivados, int iniciado, int concluido);
     void storeToggleFlags();
     QString searchCondition() const;
+    // The task list's statement for the notebook (0: every notebook), with the toggles and the search.
+    QString taskListSql(int notebookId) const;
+    // The IDs the list shows (of every notebook: as it would show them there).
+    QList<qint64> listedTaskIds(bool allNotebooks) const;
     QString stateCondition() const;
     bool hasFocusedTask() const;
     // "Itens: n" for the list as it is, even when fetching it failed (it is empty then).

@@ -155,6 +155,14 @@ void TfrmMain::buildAppMenu()
 
     RibbonAppMenu *menu = ribbon->appMenu();
     menu->addPage(QStringLiteral("Usuários"), page);
+    btExportarICal = new QAction(themeIcon(QStringLiteral("document-export")), QStringLiteral("Exportar para iCalendar..."), this);
+    btExportarICal->setObjectName(QStringLiteral("btExportarICal"));
+    connect(btExportarICal, &QAction::triggered, this, [this] { exportTasks(false); });
+    menu->addCommand(btExportarICal);
+    btImportarICal = new QAction(themeIcon(QStringLiteral("document-import")), QStringLiteral("Importar de iCalendar..."), this);
+    btImportarICal->setObjectName(QStringLiteral("btImportarICal"));
+    connect(btImportarICal, &QAction::triggered, this, &TfrmMain::importTasks);
+    menu->addCommand(btImportarICal);
     btSair = new QAction(themeIcon(QStringLiteral("application-exit")), QStringLiteral("Sair"), this);
     btSair->setObjectName(QStringLiteral("btSair"));
     connect(btSair, &QAction::triggered, this, &TfrmMain::btSairClick);

@@ -142,6 +142,12 @@ QString TfrmMain::searchCondition() const
     return QStringLiteral(" AND UPPER(A.ASSUNTO) LIKE '") + text + QLatin1Char('\'');
 }
 
+QString TfrmMain::taskListSql(int notebookId) const
+{
+    return (notebookId > 0 ? kBaseNotebook : kBaseAll) + stateCondition() + searchCondition() +
+           QStringLiteral(" ORDER BY A.ORDEM");
+}
+
 void TfrmMain::FillListViewGroups(int userId, int notebookId)
 {
     FDQryTarefas->close();
@@ -149,8 +155,7 @@ void TfrmMain::FillListViewGroups(int userId, int notebookId)
     // Long lists come a page first, the rest of their keys read in the background.
     FDQryTarefas->setBackgroundReader(backgroundReader());
     const QString search = searchCondition();
-    FDQryTarefas->setSelectSql((notebookId > 0 ? kBaseNotebook : kBaseAll) + stateCondition() + search +
-                               QStringLiteral(" ORDER BY A.ORDEM"));
+    FDQryTarefas->setSelectSql(taskListSql(notebookId));
     if (notebookId > 0)
         FDQryTarefas->setParam(QStringLiteral("CADERNO_ID"), notebookId);
     FDQryTarefas->setParam(QStringLiteral("ID"), userId);

@@ -1,0 +1,182 @@
+// Tasks to and from other programs: the listed tasks (or one, from the grid's
+// menu) exported to an iCalendar file, and a file's to-dos imported after a
+// preview of what they will become.
+#include "mainwindow/uExportar.h"
+#include "mainwindow/uImportar.h"
+#include "mainwindow/uMain.h"
+#include "platform/ui/busycursor.h"
+#include "platform/ui/dialogrunner.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/messagebox.h"
+#include "storage/apperror.h"
+#include "storage/dataset.h"
+#include "storage/exchange/icalendar.h"
+#include "storage/exchange/taskimport.h"
+#include "storage/exchange/taskreading.h"
+#include "storage/fbquery.h"
+#include "storage/fileerrors.h"
+#include "storage/personalfile.h"
+#include "storage/replacingfile.h"
+#include "storage/ufDataModule.h"
+#include "storage/win1252.h"
+#include "users/session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Orbilane");
+const QString kIcsFilter = QStringLiteral("Calendário iCalendar (*.ics);;Todos os arquivos (*)");
+const QString kImported = QStringLiteral("importados");
+// A file larger than this is no task list a person made.
+constexpr qint64 kLargestFile = 512LL * 1024 * 1024;
+
+} // namespace
+
+QList<qint64> TfrmMain::listedTaskIds(bool allNotebooks) const
+{
+    const int notebook = allNotebooks ? 0 : int(focusedNotebookId());
+    if (!win1252::canEncode(searchCondition()))
+        return {}; // nothing listed, as in the list
+    FbQuery q(DM->FDConn);
+    q.setSql(taskListSql(notebook));
+    if (notebook > 0)
+        q.setParam(QStringLiteral("CADERNO_ID"), notebook);
+    q.setParam(QStringLiteral("ID"), CurrentUserId);
+    q.open();
+    const int id = q.fieldIndex(QStringLiteral("ID"));
+    QList<qint64> ids;
+    for (const Row &row : q.rows())
+        ids << row.at(id).toLongLong();
+    return ids;
+}
+
+void TfrmMain::exportTasks(bool focusedOnly)
+{
+    if (CurrentUserId == 0 || (focusedOnly && !hasFocusedTask()))
+        return;
+    const QString what = focusedOnly
+                             ? QStringLiteral("A tarefa \"%1\"").arg(FDQryTarefas->value(QStringLiteral("ASSUNTO")).toString())
+                             : QStringLiteral("As tarefas listadas de \"%1\"")
+                                   .arg(FDQryCadernos->value(QStringLiteral("NAME")).toString());
+    TfrmExportar options(what, !focusedOnly, this);
+    if (DialogRunner::exec(&options) != QDialog::Accepted)
+        return;
+    const QList<qint64> ids = focusedOnly ? QList<qint64>{FDQryTarefas->value(QStringLiteral("ID")).toLongLong()}
+                                          : listedTaskIds(options.allNotebooks());
+    if (ids.isEmpty()) {
+        MessageBox::information(this, kCaption, QStringLiteral("Não há tarefas para exportar."));
+        return;
+    }
+    const QString path = FileDialogs::getSaveFileName(this, QStringLiteral("Exportar para iCalendar"), kIcsFilter,
+                                                      QStringLiteral("tarefas.ics"));
+    if (path.isEmpty())
+        return;
+    try {
+        BusyCursor busy;
+        const QList<ExchangedTask> tasks =
+            taskexchange::readTasks(DM->FDConn, CurrentUserId, ids, options.attachmentLimitBytes());
+        const QByteArray bytes = icalendar::write(tasks, now());
+        ReplacingFile file(path);
+        if (!file.create(false) || file.write(bytes) != bytes.size() || !file.commit())
+            throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
+                               .arg(QDir::toNativeSeparators(path), fileErrorText(file.systemError())));
+        tell(tasks.size() == 1 ? QStringLiteral("Uma tarefa exportada para \"%1\".").arg(QFileInfo(path).fileName())
+                               : QStringLiteral("%1 tarefas exportadas para \"%2\".")
+                                     .arg(tasks.size())
+                                     .arg(QFileInfo(path).fileName()));
+    } catch (const AppError &e) {
+        MessageBox::error(this, kCaption, e.message());
+    }
+}
+
+void TfrmMain::importTasks()
+{
+    if (CurrentUserId == 0)
+        return;
+    const QString path =
+        FileDialogs::getOpenFileNames(this, QStringLiteral("Importar de iCalendar"), kIcsFilter).value(0);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (QFileInfo(path).size() > kLargestFile) {
+        MessageBox::error(this, kCaption,
+                          QStringLiteral("O arquivo \"%1\" é grande demais para ser uma lista de tarefas.")
+                              .arg(QFileInfo(path).fileName()));
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        MessageBox::error(this, kCaption,
+                          QStringLiteral("Não foi possível ler o arquivo \"%1\": %2.")
+                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    icalendar::ReadResult read;
+    {
+        BusyCursor busy;
+        read = icalendar::read(file.readAll());
+    }
+    if (!read.error.isEmpty()) {
+        MessageBox::error(this, kCaption, read.error);
+        return;
+    }
+    if (read.items.isEmpty()) {
+        MessageBox::information(this, kCaption, QStringLiteral("O arquivo não tem tarefas (só outros itens de calendário)."));
+        return;
+    }
+    // Which task each UID of another program became, at earlier imports of this account.
+    taskexchange::KnownUids known;
+    const QJsonObject imported = personalFile().read().value(kImported).toObject();
+    for (auto it = imported.begin(); it != imported.end(); ++it)
+        known.insert(it.key(), qint64(it.value().toDouble()));
+    QList<QPair<qint64, QString>> notebooks;
+    for (int r = 0; r < FDQryCadernos->rowCount(); ++r) {
+        const qint64 id = FDQryCadernos->value(r, QStringLiteral("ID")).toLongLong();
+        if (id > 0)
+            notebooks.append({id, FDQryCadernos->value(r, QStringLiteral("NAME")).toString()});
+    }
+    TfrmImportar preview(path, read.items, notebooks,
+                         [&](const taskexchange::ImportChoice &choice) {
+                             return taskexchange::plan(DM->FDConn, CurrentUserId, read.items, known, choice);
+                         },
+                         this);
+    if (DialogRunner::exec(&preview) != QDialog::Accepted)
+        return;
+    taskexchange::KnownUids stored;
+    try {
+        BusyCursor busy;
+        // Planned again: the stored rows decide, not what the preview saw.
+        const taskexchange::ImportPlan plan =
+            taskexchange::plan(DM->FDConn, CurrentUserId, read.items, known, preview.choice());
+        stored = taskexchange::apply(DM->FDConn, CurrentUserId, read.items, plan, now());
+    } catch (const RecordMissing &) {
+        MessageBox::error(this, kCaption,
+                          QStringLiteral("Uma das tarefas a atualizar foi excluída por outro usuário: nada foi importado. "
+                                         "Importe o arquivo de novo."));
+        RefreshCadernos();
+        return;
+    } catch (const AppError &e) {
+        MessageBox::error(this, kCaption, QStringLiteral("Nada foi importado: ") + e.message());
+        return;
+    }
+    try {
+        personalFile().update([&stored](QJsonObject &all) {
+            QJsonObject uids = all.value(kImported).toObject();
+            for (auto it = stored.begin(); it != stored.end(); ++it)
+                if (icalendar::taskIdOf(it.key()) == 0) // our own UIDs name their task already
+                    uids.insert(it.key(), double(it.value()));
+            all.insert(kImported, uids);
+        });
+    } catch (const AppError &e) {
+        tell(e.message());
+    }
+    RefreshCadernos();
+    const int updated = preview.plan().updates();
+    tell(QStringLiteral("%1 tarefa(s) importada(s) de \"%2\"%3.")
+             .arg(stored.size())
+             .arg(QFileInfo(path).fileName())
+             .arg(updated > 0 ? QStringLiteral(", %1 atualizada(s)").arg(updated) : QString()));
+}
