@@ -108,6 +108,8 @@ void TfrmImportar::replan()
         if (!p)
             row->setForeground(4, QColor(0xB0, 0x1E, 0x1E));
     }
+    for (int column = 1; column < lstPrevia->columnCount(); ++column)
+        lstPrevia->resizeColumnToContents(column);
     const int updates = m_plan.updates();
     const int created = int(m_plan.tasks.size()) - updates;
     QStringList parts;

@@ -130,8 +130,11 @@ void TfrmMain::importTasks()
     // Which task each UID of another program became, at earlier imports of this account.
     taskexchange::KnownUids known;
     const QJsonObject imported = personalFile().read().value(kImported).toObject();
-    for (auto it = imported.begin(); it != imported.end(); ++it)
-        known.insert(it.key(), qint64(it.value().toDouble()));
+    for (auto it = imported.begin(); it != imported.end(); ++it) {
+        const QJsonObject task = it.value().toObject();
+        known.insert(it.key(), {qint64(task.value(QStringLiteral("id")).toDouble()),
+                                QDateTime::fromString(task.value(QStringLiteral("criada")).toString(), Qt::ISODateWithMs)});
+    }
     QList<QPair<qint64, QString>> notebooks;
     for (int r = 0; r < FDQryCadernos->rowCount(); ++r) {
         const qint64 id = FDQryCadernos->value(r, QStringLiteral("ID")).toLongLong();
@@ -166,8 +169,8 @@ void TfrmMain::importTasks()
         personalFile().update([&stored](QJsonObject &all) {
             QJsonObject uids = all.value(kImported).toObject();
             for (auto it = stored.begin(); it != stored.end(); ++it)
-                if (icalendar::taskIdOf(it.key()) == 0) // our own UIDs name their task already
-                    uids.insert(it.key(), double(it.value()));
+                uids.insert(it.key(), QJsonObject{{QStringLiteral("id"), double(it.value().id)},
+                                                  {QStringLiteral("criada"), it.value().created.toString(Qt::ISODateWithMs)}});
             all.insert(kImported, uids);
         });
     } catch (const AppError &e) {

@@ -3,6 +3,8 @@
 #include "platform/ui/appstyle.h"
 #include "platform/ui/themeicons.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -73,6 +75,7 @@ RibbonAppMenu::RibbonAppMenu(QWidget *anchor)
     hide();
 
     auto *column = new QFrame;
+    m_column = column;
     column->setObjectName(QStringLiteral("ribbonAppMenuColumn"));
     column->setFixedWidth(170);
 
@@ -155,6 +158,10 @@ QPushButton *RibbonAppMenu::addCommand(QAction *action)
         action->trigger();
     });
     m_commandButtons->addWidget(button);
+    // A caption is never cut: the column widens for it.
+    button->ensurePolished();
+    const QMargins margins = m_column->contentsMargins();
+    m_column->setFixedWidth(std::max(m_column->width(), button->sizeHint().width() + margins.left() + margins.right() + 24));
     return button;
 }
 

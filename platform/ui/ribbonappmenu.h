@@ -58,6 +58,7 @@ private:
     QToolButton *m_back;
     QVBoxLayout *m_pageButtons;
     QVBoxLayout *m_commandButtons;
+    QWidget *m_column = nullptr; // the commands' column, as wide as the widest of them
     QButtonGroup *m_pageGroup;
     QLabel *m_title;
     QStackedWidget *m_pages;

@@ -14,27 +14,30 @@ namespace taskexchange {
 
 namespace {
 
-// The account's task the UID stands for, 0 when none.
+// The account's task the UID stands for, 0 when none: the task our own UID
+// was made from, when it is in this database, or the one an earlier import
+// of it became. Either is the task made at that moment, not another
+// database's task of that number.
 qint64 existingTask(FbConnection &connection, int userId, const QString &uid, const KnownUids &known)
 {
-    QDateTime created;
-    qint64 id = icalendar::taskIdOf(uid, &created);
-    FbQuery q(connection);
-    if (id > 0) {
-        // Our own UID: the task made at that moment, not another database's task of that number.
+    const auto stored = [&](qint64 id, const QDateTime &created) {
+        if (id <= 0)
+            return false;
+        FbQuery q(connection);
         q.setSql(QStringLiteral("SELECT ID FROM TAREFAS WHERE ID = :ID AND USUARIO_ID = :USUARIO_ID AND "
                                 "(DATA_CADASTRO = :CRIADA OR (DATA_CADASTRO IS NULL AND :CRIADA IS NULL))"));
         q.setParam(QStringLiteral("CRIADA"), created.isValid() ? QVariant(created) : QVariant());
-    } else {
-        id = known.value(uid);
-        if (id == 0)
-            return 0;
-        q.setSql(QStringLiteral("SELECT ID FROM TAREFAS WHERE ID = :ID AND USUARIO_ID = :USUARIO_ID"));
-    }
-    q.setParam(QStringLiteral("ID"), id);
-    q.setParam(QStringLiteral("USUARIO_ID"), userId);
-    q.open();
-    return q.isEmpty() ? 0 : id;
+        q.setParam(QStringLiteral("ID"), id);
+        q.setParam(QStringLiteral("USUARIO_ID"), userId);
+        q.open();
+        return !q.isEmpty();
+    };
+    QDateTime created;
+    const qint64 own = icalendar::taskIdOf(uid, &created);
+    if (stored(own, created))
+        return own;
+    const KnownTask before = known.value(uid);
+    return stored(before.id, before.created) ? before.id : 0;
 }
 
 QHash<QString, qint64> notebooksOf(FbConnection &connection, int userId)
@@ -146,6 +149,7 @@ KnownUids apply(FbConnection &connection, int userId, const QList<icalendar::Rea
         FbQuery write(connection);
         write.setTransaction(&transaction);
         qint64 id = planned.existing;
+        QDateTime created = task.created.isValid() ? task.created : now;
         if (id == 0) {
             id = nextId(connection, transaction, "GEN_ID_TAREFAS");
             write.setSql(QStringLiteral(
@@ -153,7 +157,7 @@ KnownUids apply(FbConnection &connection, int userId, const QList<icalendar::Rea
                 "DATA_CONCLUSAO, DATA_UPDATE, STATUS, PRIORIDADE, ANDAMENTO, ORDEM, DESCRICAO) VALUES (:ID, :USUARIO_ID, "
                 ":ASSUNTO, :CADERNO_ID, :DATA_CADASTRO, :DATA_INICIO, :DATA_PREVISTA, :DATA_CONCLUSAO, :DATA_UPDATE, "
                 ":STATUS, :PRIORIDADE, :ANDAMENTO, :ID, :DESCRICAO)"));
-            write.setParam(QStringLiteral("DATA_CADASTRO"), task.created.isValid() ? task.created : now);
+            write.setParam(QStringLiteral("DATA_CADASTRO"), created);
         } else {
             write.setSql(QStringLiteral(
                 "UPDATE TAREFAS SET ASSUNTO = :ASSUNTO, CADERNO_ID = :CADERNO_ID, DATA_INICIO = :DATA_INICIO, "
@@ -177,6 +181,14 @@ KnownUids apply(FbConnection &connection, int userId, const QList<icalendar::Rea
         write.execSql();
         if (write.rowsAffected() != 1)
             throw RecordMissing::task(); // updated meanwhile out of the account, or deleted
+        if (planned.existing != 0) {
+            FbQuery made(connection);
+            made.setTransaction(&transaction);
+            made.setSql(QStringLiteral("SELECT DATA_CADASTRO FROM TAREFAS WHERE ID = :ID"));
+            made.setParam(QStringLiteral("ID"), id);
+            made.open();
+            created = made.rows().first().first().toDateTime();
+        }
         // On an update, the files it does not have yet.
         QStringList present;
         if (planned.existing != 0) {
@@ -188,7 +200,7 @@ KnownUids apply(FbConnection &connection, int userId, const QList<icalendar::Rea
                 attachments::storeBytes(connection, transaction, id, file.name, file.content);
         }
         if (!task.uid.isEmpty())
-            stored.insert(task.uid, id);
+            stored.insert(task.uid, {id, created});
     }
     transaction.commit();
     return stored;

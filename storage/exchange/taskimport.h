@@ -24,8 +24,17 @@ struct ImportChoice
     bool updateExisting = false;
 };
 
-// What the account imported before under UIDs of other programs (UID -> task ID).
-using KnownUids = QHash<QString, qint64>;
+// What the account imported before under each UID (another program's, or
+// this program's from another database): the task
+// each became, with the moment it was made (a database made anew at the same
+// place has other tasks under the same IDs).
+struct KnownTask
+{
+    qint64 id = 0;
+    QDateTime created;
+    bool operator==(const KnownTask &) const = default;
+};
+using KnownUids = QHash<QString, KnownTask>;
 
 struct PlannedTask
 {

@@ -114,7 +114,12 @@ void TestTaskExchange::tasksTravelWholeToAnotherDatabase()
                                     .arg(i).arg(column).arg(before[i].at(column).toString(), after[i + 1].at(column).toString())));
     }
     QCOMPARE(descriptionOf(to, QStringLiteral("Pintar a cerca")), out[0].descriptionText);
-    const qint64 painted = stored.value(out[0].uid);
+    // The same file again into that database: the tasks it made are updated, not made twice.
+    const taskexchange::ImportPlan again = taskexchange::plan(to.connection(), bia, read.items, stored,
+                                                              {.updateExisting = true});
+    QCOMPARE(again.updates(), 3);
+    QCOMPARE(again.newNotebooks, QStringList());
+    const qint64 painted = stored.value(out[0].uid).id;
     const QList<attachments::Stored> files = attachments::load(to.connection(), painted);
     QCOMPARE(files.size(), 1);
     QCOMPARE(files.first().name, QStringLiteral("orçamento.bin"));
@@ -150,6 +155,11 @@ void TestTaskExchange::secondImportUpdatesByUidWhenAsked()
     QCOMPARE(db.scalar(QStringLiteral("SELECT ANDAMENTO FROM TAREFAS WHERE ASSUNTO = 'Da agenda, revista'")).toInt(), 80);
     taskexchange::ImportPlan duplicate = taskexchange::plan(db.connection(), ana, items, known, {});
     QCOMPARE(duplicate.updates(), 0);
+    // What was remembered for a database made anew at the same place names
+    // another task of that number: never updated.
+    taskexchange::KnownUids elsewhere = known;
+    elsewhere[foreign.uid].created = elsewhere[foreign.uid].created.addSecs(-60);
+    QCOMPARE(taskexchange::plan(db.connection(), ana, items, elsewhere, {.updateExisting = true}).updates(), 0);
 
     // Our own UIDs name the task they came from; another account's import makes its own.
     const QList<ExchangedTask> mine = taskexchange::readTasks(db.connection(), ana, idsOf(db, ana), kLimit);
