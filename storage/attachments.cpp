@@ -10,6 +10,7 @@
 #include "storage/win1252.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -237,6 +238,21 @@ QList<Stored> load(FbConnection &connection, qint64 taskId)
     q.setSql(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" WHERE A.ID_TAREFA = :ID_TAREFA ORDER BY A.ID DESC"));
     q.setParam(QStringLiteral("ID_TAREFA"), QString::number(taskId));
     return storedRows(q);
+}
+
+QHash<qint64, QList<Stored>> loadForTasks(FbConnection &connection, const QList<qint64> &taskIds)
+{
+    QHash<qint64, QList<Stored>> byTask;
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype from = 0; from < taskIds.size(); from += kChunk) {
+        FbQuery q(connection);
+        q.setSql(QStringLiteral("SELECT A.ID_TAREFA, ") + kColumns + QStringLiteral(" WHERE A.ID_TAREFA IN (") +
+                 idList(taskIds.mid(from, kChunk)) + QStringLiteral(") ORDER BY A.ID"));
+        const QList<Stored> rows = storedRows(q);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            byTask[q.rows().at(i).at(0).toLongLong()].append(rows.at(i));
+    }
+    return byTask;
 }
 
 QList<Stored> byIds(FbConnection &connection, const QList<qint64> &ids)

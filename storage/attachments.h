@@ -3,6 +3,7 @@
 #include "storage/apperror.h"
 #include "storage/fbblob.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -106,6 +107,8 @@ QByteArray contentOf(FbConnection &connection, const Stored &attachment, qint64 
 
 // The task's attachments, newest first, without their contents.
 QList<Stored> load(FbConnection &connection, qint64 taskId);
+// The attachments of each of these tasks, oldest first, without their contents.
+QHash<qint64, QList<Stored>> loadForTasks(FbConnection &connection, const QList<qint64> &taskIds);
 // The attachments with these IDs, in the database's order.
 QList<Stored> byIds(FbConnection &connection, const QList<qint64> &ids);
 void remove(FbConnection &connection, const QList<qint64> &ids);

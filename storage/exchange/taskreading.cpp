@@ -66,15 +66,13 @@ QList<ExchangedTask> readTasks(FbConnection &connection, int userId, const QList
             byId.insert(id, task);
         }
     }
+    const QHash<qint64, QList<attachments::Stored>> files = attachments::loadForTasks(connection, byId.keys());
     QList<ExchangedTask> tasks;
     for (qint64 id : ids) {
         auto it = byId.find(id);
         if (it == byId.end())
             continue;
-        // Oldest first, as they were attached.
-        QList<attachments::Stored> files = attachments::load(connection, id);
-        std::reverse(files.begin(), files.end());
-        for (const attachments::Stored &file : files) {
+        for (const attachments::Stored &file : files.value(id)) { // oldest first, as they were attached
             ExchangedAttachment out{file.name, -1, {}};
             if (file.storedSize <= inlineLimit) { // compressed, it is never larger than the file
                 try {
