@@ -13,15 +13,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QString stateName(int status)
-{
-    static const char *const names[] = {"Não iniciada", "Iniciada", "Pausada", "Concluída", "Arquivada"};
-    return status >= 0 && status <= 4 ? QString::fromUtf8(names[status]) : QString();
-}
-
-} // namespace
 
 TfrmImportar::TfrmImportar(const QString &fileName, const QList<icalendar::ReadItem> &items,
                            const QList<QPair<qint64, QString>> &notebooks, Planner planner, QWidget *parent)
@@ -103,7 +94,7 @@ void TfrmImportar::replan()
             what = QStringLiteral("Nova tarefa");
         auto *row = new QTreeWidgetItem(lstPrevia, {task.subject.isEmpty() ? m_items.at(i).label : task.subject,
                                                     p ? p->notebook : task.notebook, TaskModel::formatDate(task.due),
-                                                    stateName(task.status), what});
+                                                    TaskModel::stateName(task.status), what});
         row->setToolTip(4, what);
         if (!p)
             row->setForeground(4, QColor(0xB0, 0x1E, 0x1E));

@@ -15,6 +15,7 @@ class DataSet;
 struct TaskDraft;
 class DescriptionLoader;
 class DueReminders;
+class FbQuery;
 class PersonalFile;
 class RecordMissing;
 class NotebookModel;
@@ -59,7 +60,7 @@ public:
     QAction *btAtrasadas;
     QAction *btInicio, *btConteudoGeral, *btSuporte, *btAjuda;
     QAction *btSair, *cxButton1;
-    QAction *btExportarICal, *btImportarICal;
+    QAction *btExportarICal, *btImportarICal, *btImprimirLista;
     // The grid's menu.
     QMenu *pmTarefas;
     QAction *Exportar1;
@@ -188,6 +189,8 @@ public slots:
     // to an iCalendar file, and a file's to-dos in after a preview.
     void exportTasks(bool focusedOnly);
     void importTasks();
+    // The listed tasks as a table, through a print preview.
+    void printTaskList();
 
     // "Usuários": the accounts dialog, for every signed-in user.
     void cxButton1Click();
@@ -218,6 +221,9 @@ private:
     QString searchCondition() const;
     // The task list's statement for the notebook (0: every notebook), with the toggles and the search.
     QString taskListSql(int notebookId) const;
+    // The list's statement for the notebook run into `query` (every row at
+    // once); false, with nothing run, when the search cannot match anything.
+    bool openTaskList(FbQuery &query, int notebookId) const;
     // The IDs the list shows (of every notebook: as it would show them there).
     QList<qint64> listedTaskIds(bool allNotebooks) const;
     QString stateCondition() const;

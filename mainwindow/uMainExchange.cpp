@@ -18,7 +18,6 @@
 #include "storage/personalfile.h"
 #include "storage/replacingfile.h"
 #include "storage/ufDataModule.h"
-#include "storage/win1252.h"
 #include "users/session.h"
 
 #include <QDir>
@@ -38,15 +37,9 @@ constexpr qint64 kLargestFile = 512LL * 1024 * 1024;
 
 QList<qint64> TfrmMain::listedTaskIds(bool allNotebooks) const
 {
-    const int notebook = allNotebooks ? 0 : int(focusedNotebookId());
-    if (!win1252::canEncode(searchCondition()))
-        return {}; // nothing listed, as in the list
     FbQuery q(DM->FDConn);
-    q.setSql(taskListSql(notebook));
-    if (notebook > 0)
-        q.setParam(QStringLiteral("CADERNO_ID"), notebook);
-    q.setParam(QStringLiteral("ID"), CurrentUserId);
-    q.open();
+    if (!openTaskList(q, allNotebooks ? 0 : int(focusedNotebookId())))
+        return {};
     const int id = q.fieldIndex(QStringLiteral("ID"));
     QList<qint64> ids;
     for (const Row &row : q.rows())

@@ -163,6 +163,10 @@ void TfrmMain::buildAppMenu()
     btImportarICal->setObjectName(QStringLiteral("btImportarICal"));
     connect(btImportarICal, &QAction::triggered, this, &TfrmMain::importTasks);
     menu->addCommand(btImportarICal);
+    btImprimirLista = new QAction(themeIcon(QStringLiteral("document-print")), QStringLiteral("Imprimir a lista..."), this);
+    btImprimirLista->setObjectName(QStringLiteral("btImprimirLista"));
+    connect(btImprimirLista, &QAction::triggered, this, &TfrmMain::printTaskList);
+    menu->addCommand(btImprimirLista);
     btSair = new QAction(themeIcon(QStringLiteral("application-exit")), QStringLiteral("Sair"), this);
     btSair->setObjectName(QStringLiteral("btSair"));
     connect(btSair, &QAction::triggered, this, &TfrmMain::btSairClick);

@@ -148,6 +148,18 @@ QString TfrmMain::taskListSql(int notebookId) const
            QStringLiteral(" ORDER BY A.ORDEM");
 }
 
+bool TfrmMain::openTaskList(FbQuery &query, int notebookId) const
+{
+    if (!win1252::canEncode(searchCondition()))
+        return false; // nothing can match, as in the list
+    query.setSql(taskListSql(notebookId));
+    if (notebookId > 0)
+        query.setParam(QStringLiteral("CADERNO_ID"), notebookId);
+    query.setParam(QStringLiteral("ID"), CurrentUserId);
+    query.open();
+    return true;
+}
+
 void TfrmMain::FillListViewGroups(int userId, int notebookId)
 {
     FDQryTarefas->close();

@@ -6,6 +6,7 @@
 #include "tests/support/files.h"
 #include "tests/support/guitestmain.h"
 
+#include "mainwindow/tasklistprint.h"
 #include "mainwindow/uExportar.h"
 #include "mainwindow/uImportar.h"
 #include "platform/ui/filedialogs.h"
@@ -14,7 +15,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -49,6 +54,8 @@ private slots:
     void exportWritesWhatIsListed();
     void importPreviewsStoresAndUpdates();
     void aFileThatIsNoCalendarIsTold();
+    void listPrintedThroughThePreview();
+    void tableHoldsTheListedTasks();
 };
 
 void TestExchange::exportWritesWhatIsListed()
@@ -179,6 +186,52 @@ void TestExchange::aFileThatIsNoCalendarIsTold()
     QCOMPARE(MessageBox::shownBoxes().size(), 1);
     QCOMPARE(MessageBox::shownBoxes().first().text,
              QStringLiteral("O arquivo não é um calendário no formato iCalendar (.ics)."));
+}
+
+void TestExchange::listPrintedThroughThePreview()
+{
+    MainWindowFixture f;
+    QVERIFY(f.showWindow());
+    const int user = f.signInNewUser();
+    const qint64 casa = f.db.addNotebook(user, QStringLiteral("Casa"));
+    for (int i = 1; i <= 80; ++i)
+        f.db.addTask({.userId = user, .subject = QStringLiteral("Tarefa número %1").arg(i),
+                      .notebookId = i % 2 ? casa : 0, .priority = i % 4, .progress = i});
+    f.db.addTask({.userId = user, .subject = QStringLiteral("Concluída, fora da lista"), .status = 3});
+    f.window.RefreshCadernos();
+
+    // The preview, answered as a person printing to a PDF file from it.
+    const QString pdf = f.db.folder() + QStringLiteral("/lista.pdf");
+    QString title;
+    DialogRunner::queue(QStringLiteral("dlgVisualizarImpressao"), [&](QDialog *d) {
+        auto *preview = static_cast<QPrintPreviewDialog *>(d);
+        title = preview->windowTitle();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        emit preview->paintRequested(&printer);
+        return int(QDialog::Accepted);
+    });
+    f.window.btImprimirLista->trigger();
+    const QByteArray bytes = readFile(pdf);
+    QCOMPARE(title, QStringLiteral("Imprimir a lista de tarefas"));
+    QVERIFY(bytes.startsWith("%PDF-"));
+    const qsizetype pages = bytes.count("/Type /Page") - bytes.count("/Type /Pages");
+    QVERIFY2(pages >= 2, qPrintable(QStringLiteral("80 listed rows on %1 page(s)").arg(pages)));
+}
+
+void TestExchange::tableHoldsTheListedTasks()
+{
+    QTextDocument document;
+    tasklistprint::fill(document, QStringLiteral("Tarefas - Casa"),
+                        {{QStringLiteral("Pintar"), QStringLiteral("Casa"), QStringLiteral("Alta"),
+                          QStringLiteral("Pausada"), QStringLiteral("02/01/2026 09:30"), QString(),
+                          QStringLiteral("35%"), QStringLiteral("20/12/2026 17:45"), QString()}});
+    const QString text = document.toPlainText();
+    QVERIFY(text.startsWith(QStringLiteral("Tarefas - Casa")));
+    for (const QString &expected : tasklistprint::headings() + QStringList{"Pintar", "Pausada", "35%", "20/12/2026 17:45"})
+        QVERIFY2(text.contains(expected), qPrintable(expected));
 }
 
 ORBILANE_GUI_TEST_MAIN(TestExchange)

@@ -1,0 +1,51 @@
+#include "mainwindow/tasklistprint.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+namespace tasklistprint {
+
+QStringList headings()
+{
+    return {QStringLiteral("Assunto"),   QStringLiteral("Caderno"),  QStringLiteral("Prioridade"),
+            QStringLiteral("Situação"),  QStringLiteral("Cadastro"), QStringLiteral("Inicia em"),
+            QStringLiteral("Andamento"), QStringLiteral("Previsão"), QStringLiteral("Conclusão")};
+}
+
+void fill(QTextDocument &document, const QString &title, const QList<QStringList> &rows)
+{
+    document.clear();
+    QFont font = document.defaultFont();
+    font.setPointSize(9);
+    document.setDefaultFont(font);
+    QTextCursor cursor(&document);
+    QTextCharFormat heading;
+    heading.setFontWeight(QFont::Bold);
+    heading.setFontPointSize(12);
+    cursor.insertText(title, heading);
+    cursor.insertBlock();
+
+    const QStringList columns = headings();
+    QTextTableFormat format;
+    format.setHeaderRowCount(1); // repeated at the top of every page
+    format.setCellPadding(3);
+    format.setCellSpacing(0);
+    format.setBorder(0.5);
+    format.setBorderCollapse(true);
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    QList<QTextLength> widths;
+    for (int c = 0; c < columns.size(); ++c)
+        widths << QTextLength(QTextLength::PercentageLength, c == 0 ? 28 : c == 1 ? 12 : 7.5);
+    format.setColumnWidthConstraints(widths);
+    QTextTable *table = cursor.insertTable(int(rows.size()) + 1, int(columns.size()), format);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    for (int c = 0; c < columns.size(); ++c)
+        table->cellAt(0, c).firstCursorPosition().insertText(columns.at(c), bold);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < columns.size() && c < rows.at(r).size(); ++c)
+            table->cellAt(r + 1, c).firstCursorPosition().insertText(rows.at(r).at(c));
+}
+
+} // namespace tasklistprint
