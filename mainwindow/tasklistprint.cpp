@@ -1,5 +1,6 @@
 #include "mainwindow/tasklistprint.h"
 
+#include <QColor>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -17,7 +18,7 @@ void fill(QTextDocument &document, const QString &title, const QList<QStringList
 {
     document.clear();
     QFont font = document.defaultFont();
-    font.setPointSize(9);
+    font.setPointSize(8);
     document.setDefaultFont(font);
     QTextCursor cursor(&document);
     QTextCharFormat heading;
@@ -31,12 +32,15 @@ void fill(QTextDocument &document, const QString &title, const QList<QStringList
     format.setHeaderRowCount(1); // repeated at the top of every page
     format.setCellPadding(3);
     format.setCellSpacing(0);
-    format.setBorder(0.5);
+    format.setBorder(1);
+    format.setBorderBrush(QColor(170, 170, 170));
     format.setBorderCollapse(true);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    // The subject widest; a date and its time on one line.
+    static const double percent[] = {24, 11, 7, 8, 10.5, 10.5, 8, 10.5, 10.5};
     QList<QTextLength> widths;
     for (int c = 0; c < columns.size(); ++c)
-        widths << QTextLength(QTextLength::PercentageLength, c == 0 ? 28 : c == 1 ? 12 : 7.5);
+        widths << QTextLength(QTextLength::PercentageLength, percent[c]);
     format.setColumnWidthConstraints(widths);
     QTextTable *table = cursor.insertTable(int(rows.size()) + 1, int(columns.size()), format);
     QTextCharFormat bold;
