@@ -1,6 +1,7 @@
 #include "mainwindow/notebookmodel.h"
 
 #include "storage/dataset.h"
+#include "storage/duedates.h"
 
 int NotebookModel::columnCount(const QModelIndex &parent) const
 {
@@ -24,9 +25,7 @@ QVariant NotebookModel::data(const QModelIndex &index, int role) const
         return m_overdue.value(m_data->value(index.row(), QStringLiteral("ID")).toLongLong());
     case Qt::ToolTipRole: {
         const qint64 overdue = m_overdue.value(m_data->value(index.row(), QStringLiteral("ID")).toLongLong());
-        if (overdue <= 0)
-            return {};
-        return overdue == 1 ? QStringLiteral("1 tarefa atrasada") : QStringLiteral("%1 tarefas atrasadas").arg(overdue);
+        return overdue > 0 ? duedates::describe({overdue, 0}) : QVariant();
     }
     default:
         return {};
