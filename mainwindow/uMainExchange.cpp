@@ -142,11 +142,11 @@ void TfrmMain::importTasks()
     if (DialogRunner::exec(&preview) != QDialog::Accepted)
         return;
     taskexchange::KnownUids stored;
+    taskexchange::ImportPlan plan;
     try {
         BusyCursor busy;
         // Planned again: the stored rows decide, not what the preview saw.
-        const taskexchange::ImportPlan plan =
-            taskexchange::plan(DM->FDConn, CurrentUserId, read.items, known, preview.choice());
+        plan = taskexchange::plan(DM->FDConn, CurrentUserId, read.items, known, preview.choice());
         stored = taskexchange::apply(DM->FDConn, CurrentUserId, read.items, plan, now());
     } catch (const RecordMissing &) {
         MessageBox::error(this, kCaption,
@@ -170,7 +170,7 @@ void TfrmMain::importTasks()
         tell(e.message());
     }
     RefreshCadernos();
-    const int updated = preview.plan().updates();
+    const int updated = plan.updates();
     tell(QStringLiteral("%1 tarefa(s) importada(s) de \"%2\"%3.")
              .arg(stored.size())
              .arg(QFileInfo(path).fileName())
