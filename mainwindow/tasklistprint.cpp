@@ -5,16 +5,11 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <iterator>
+
 namespace tasklistprint {
 
-QStringList headings()
-{
-    return {QStringLiteral("Assunto"),   QStringLiteral("Caderno"),  QStringLiteral("Prioridade"),
-            QStringLiteral("Situação"),  QStringLiteral("Cadastro"), QStringLiteral("Inicia em"),
-            QStringLiteral("Andamento"), QStringLiteral("Previsão"), QStringLiteral("Conclusão")};
-}
-
-void fill(QTextDocument &document, const QString &title, const QList<QStringList> &rows)
+void fill(QTextDocument &document, const QString &title, const QStringList &headings, const QList<QStringList> &rows)
 {
     document.clear();
     QFont font = document.defaultFont();
@@ -27,7 +22,7 @@ void fill(QTextDocument &document, const QString &title, const QList<QStringList
     cursor.insertText(title, heading);
     cursor.insertBlock();
 
-    const QStringList columns = headings();
+    const QStringList &columns = headings;
     QTextTableFormat format;
     format.setHeaderRowCount(1); // repeated at the top of every page
     format.setCellPadding(3);
@@ -39,7 +34,7 @@ void fill(QTextDocument &document, const QString &title, const QList<QStringList
     // The subject widest; a date and its time on one line.
     static const double percent[] = {24, 11, 7, 8, 10.5, 10.5, 8, 10.5, 10.5};
     QList<QTextLength> widths;
-    for (int c = 0; c < columns.size(); ++c)
+    for (int c = 0; c < columns.size() && c < int(std::size(percent)); ++c)
         widths << QTextLength(QTextLength::PercentageLength, percent[c]);
     format.setColumnWidthConstraints(widths);
     QTextTable *table = cursor.insertTable(int(rows.size()) + 1, int(columns.size()), format);

@@ -10,8 +10,7 @@ class QTextDocument;
 // grid's columns and the notebook, the heading row repeated on every page.
 namespace tasklistprint {
 
-QStringList headings();
-// `rows`: one list of texts per task, in the headings' order.
-void fill(QTextDocument &document, const QString &title, const QList<QStringList> &rows);
+// `rows`: one list of texts per task, in the order of `headings`.
+void fill(QTextDocument &document, const QString &title, const QStringList &headings, const QList<QStringList> &rows);
 
 } // namespace tasklistprint

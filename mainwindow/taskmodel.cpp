@@ -64,18 +64,6 @@ QString TaskModel::formatDate(const QVariant &value)
     return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
-QString TaskModel::stateName(int status)
-{
-    static const char *const names[] = {"Não iniciada", "Iniciada", "Pausada", "Concluída", "Arquivada"};
-    return status >= 0 && status <= 4 ? QString::fromUtf8(names[status]) : QString();
-}
-
-QString TaskModel::priorityName(int priority)
-{
-    static const char *const names[] = {"Normal", "Baixa", "Média", "Alta"};
-    return priority >= 0 && priority <= 3 ? QString::fromUtf8(names[priority]) : QString();
-}
-
 Qt::ItemFlags TaskModel::flags(const QModelIndex &index) const
 {
     return index.isValid() ? DataSetModel::flags(index) | Qt::ItemIsDragEnabled : DataSetModel::flags(index);

@@ -36,9 +36,6 @@ public:
     static QFont stBaixadoFont();
     static QColor stBaixadoColor() { return QColor(128, 128, 128); }
     static QString formatDate(const QVariant &value);
-    // "Não iniciada" ... "Arquivada" of a STATUS, "Normal" ... "Alta" of a PRIORIDADE.
-    static QString stateName(int status);
-    static QString priorityName(int priority);
 
 private:
     QDateTime m_now = QDateTime::currentDateTime();

@@ -1,6 +1,7 @@
 #include "mainwindow/uImportar.h"
 
 #include "mainwindow/taskmodel.h"
+#include "storage/tasknames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,7 +95,7 @@ void TfrmImportar::replan()
             what = QStringLiteral("Nova tarefa");
         auto *row = new QTreeWidgetItem(lstPrevia, {task.subject.isEmpty() ? m_items.at(i).label : task.subject,
                                                     p ? p->notebook : task.notebook, TaskModel::formatDate(task.due),
-                                                    TaskModel::stateName(task.status), what});
+                                                    tasknames::state(task.status), what});
         row->setToolTip(4, what);
         if (!p)
             row->setForeground(4, QColor(0xB0, 0x1E, 0x1E));

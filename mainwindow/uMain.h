@@ -60,7 +60,7 @@ public:
     QAction *btAtrasadas;
     QAction *btInicio, *btConteudoGeral, *btSuporte, *btAjuda;
     QAction *btSair, *cxButton1;
-    QAction *btExportarICal, *btImportarICal, *btImprimirLista;
+    QAction *btExportarICal, *btImportarICal, *btExportarCSV, *btImprimirLista;
     // The grid's menu.
     QMenu *pmTarefas;
     QAction *Exportar1;
@@ -189,6 +189,8 @@ public slots:
     // to an iCalendar file, and a file's to-dos in after a preview.
     void exportTasks(bool focusedOnly);
     void importTasks();
+    // The listed tasks of the focused notebook as a CSV file for spreadsheets.
+    void exportSpreadsheet();
     // The listed tasks as a table, through a print preview.
     void printTaskList();
 

@@ -1,6 +1,7 @@
 // Tasks to and from other programs: the listed tasks (or one, from the grid's
-// menu) exported to an iCalendar file, and a file's to-dos imported after a
-// preview of what they will become.
+// menu) exported to an iCalendar file, a file's to-dos imported after a
+// preview of what they will become, and the listed tasks as a CSV file for
+// spreadsheets.
 #include "mainwindow/uExportar.h"
 #include "mainwindow/uImportar.h"
 #include "mainwindow/uMain.h"
@@ -10,9 +11,11 @@
 #include "platform/ui/messagebox.h"
 #include "storage/apperror.h"
 #include "storage/dataset.h"
+#include "storage/exchange/csvfile.h"
 #include "storage/exchange/icalendar.h"
 #include "storage/exchange/taskimport.h"
 #include "storage/exchange/taskreading.h"
+#include "storage/exchange/tasktable.h"
 #include "storage/fbquery.h"
 #include "storage/fileerrors.h"
 #include "storage/personalfile.h"
@@ -32,6 +35,16 @@ const QString kIcsFilter = QStringLiteral("Calendário iCalendar (*.ics);;Todos 
 const QString kImported = QStringLiteral("importados");
 // A file larger than this is no task list a person made.
 constexpr qint64 kLargestFile = 512LL * 1024 * 1024;
+
+// Throws AppError naming the file when it cannot be written; a file already
+// there stays as it was.
+void writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    ReplacingFile file(path);
+    if (!file.create(false) || file.write(bytes) != bytes.size() || !file.commit())
+        throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
+                           .arg(QDir::toNativeSeparators(path), fileErrorText(file.systemError())));
+}
 
 } // namespace
 
@@ -73,14 +86,48 @@ void TfrmMain::exportTasks(bool focusedOnly)
         const QList<ExchangedTask> tasks =
             taskexchange::readTasks(DM->FDConn, CurrentUserId, ids, options.attachmentLimitBytes());
         const QByteArray bytes = icalendar::write(tasks, now());
-        ReplacingFile file(path);
-        if (!file.create(false) || file.write(bytes) != bytes.size() || !file.commit())
-            throw AppError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
-                               .arg(QDir::toNativeSeparators(path), fileErrorText(file.systemError())));
+        writeWholeFile(path, bytes);
         tell(tasks.size() == 1 ? QStringLiteral("Uma tarefa exportada para \"%1\".").arg(QFileInfo(path).fileName())
                                : QStringLiteral("%1 tarefas exportadas para \"%2\".")
                                      .arg(tasks.size())
                                      .arg(QFileInfo(path).fileName()));
+    } catch (const AppError &e) {
+        MessageBox::error(this, kCaption, e.message());
+    }
+}
+
+void TfrmMain::exportSpreadsheet()
+{
+    if (CurrentUserId == 0)
+        return;
+    const QList<qint64> ids = listedTaskIds(false);
+    if (ids.isEmpty()) {
+        MessageBox::information(this, kCaption, QStringLiteral("Não há tarefas para exportar."));
+        return;
+    }
+    const QString path = FileDialogs::getSaveFileName(this, QStringLiteral("Exportar para planilha"),
+                                                      QStringLiteral("Planilha CSV (*.csv);;Todos os arquivos (*)"),
+                                                      QStringLiteral("tarefas.csv"));
+    if (path.isEmpty())
+        return;
+    try {
+        BusyCursor busy;
+        const QList<ExchangedTask> tasks =
+            taskexchange::readTasks(DM->FDConn, CurrentUserId, ids, taskexchange::Reading{true, false, false});
+        QList<QVariantList> rows;
+        rows.reserve(tasks.size());
+        for (const ExchangedTask &task : tasks)
+            rows.append(tasktable::cells(task, true));
+        const csvfile::Written csv = csvfile::write(tasktable::headings(true), rows);
+        writeWholeFile(path, csv.bytes);
+        QString told = tasks.size() == 1 ? QStringLiteral("Uma tarefa exportada para \"%1\".").arg(QFileInfo(path).fileName())
+                                         : QStringLiteral("%1 tarefas exportadas para \"%2\".")
+                                               .arg(tasks.size())
+                                               .arg(QFileInfo(path).fileName());
+        if (csv.replaced > 0)
+            told += QStringLiteral(" %1 caractere(s) das descrições que a planilha não representa foram gravados como \"?\".")
+                        .arg(csv.replaced);
+        tell(told);
     } catch (const AppError &e) {
         MessageBox::error(this, kCaption, e.message());
     }

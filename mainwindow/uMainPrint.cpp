@@ -7,12 +7,12 @@
 #include "platform/ui/messagebox.h"
 #include "storage/apperror.h"
 #include "storage/dataset.h"
-#include "storage/fbquery.h"
+#include "storage/exchange/taskreading.h"
+#include "storage/exchange/tasktable.h"
 #include "storage/ufDataModule.h"
 #include "users/session.h"
 
 #include <QFile>
-#include <QHash>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextDocument>
@@ -24,32 +24,21 @@ void TfrmMain::printTaskList()
     QTextDocument document;
     try {
         BusyCursor busy;
-        QHash<qint64, QString> notebooks; // a task in none (0) shows no name
-        for (int r = 0; r < FDQryCadernos->rowCount(); ++r) {
-            const qint64 id = FDQryCadernos->value(r, QStringLiteral("ID")).toLongLong();
-            if (id > 0)
-                notebooks.insert(id, FDQryCadernos->value(r, QStringLiteral("NAME")).toString());
-        }
+        const QList<ExchangedTask> tasks = taskexchange::readTasks(DM->FDConn, CurrentUserId, listedTaskIds(false),
+                                                                   taskexchange::Reading{false, false, false});
         QList<QStringList> rows;
-        const int notebook = int(focusedNotebookId());
-        FbQuery q(DM->FDConn);
-        if (openTaskList(q, notebook)) {
-            for (q.first(); !q.eof(); q.next()) {
-                const auto field = [&q](const char *name) { return q.fieldByName(QLatin1String(name)); };
-                rows.append({field("ASSUNTO").toString(), notebooks.value(field("CADERNO_ID").toLongLong()),
-                             TaskModel::priorityName(field("PRIORIDADE").toInt()),
-                             TaskModel::stateName(field("STATUS").toInt()), TaskModel::formatDate(field("DATA_CADASTRO")),
-                             TaskModel::formatDate(field("DATA_INICIO")),
-                             QStringLiteral("%1%").arg(field("ANDAMENTO").toInt()),
-                             TaskModel::formatDate(field("DATA_PREVISTA")),
-                             TaskModel::formatDate(field("DATA_CONCLUSAO"))});
-            }
+        rows.reserve(tasks.size());
+        for (const ExchangedTask &task : tasks) {
+            QStringList texts;
+            for (const QVariant &cell : tasktable::cells(task, false))
+                texts << (cell.typeId() == QMetaType::QDateTime ? TaskModel::formatDate(cell) : cell.toString());
+            rows.append(texts);
         }
         tasklistprint::fill(document,
                             QStringLiteral("Tarefas - %1 - %2 tarefa(s) - %3")
                                 .arg(FDQryCadernos->value(QStringLiteral("NAME")).toString(), QString::number(rows.size()),
                                      now().toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
-                            rows);
+                            tasktable::headings(false), rows);
     } catch (const AppError &e) {
         MessageBox::error(this, QStringLiteral("Orbilane"), e.message());
         return;

@@ -163,6 +163,10 @@ void TfrmMain::buildAppMenu()
     btImportarICal->setObjectName(QStringLiteral("btImportarICal"));
     connect(btImportarICal, &QAction::triggered, this, &TfrmMain::importTasks);
     menu->addCommand(btImportarICal);
+    btExportarCSV = new QAction(themeIcon(QStringLiteral("x-office-spreadsheet")), QStringLiteral("Exportar para planilha (CSV)..."), this);
+    btExportarCSV->setObjectName(QStringLiteral("btExportarCSV"));
+    connect(btExportarCSV, &QAction::triggered, this, &TfrmMain::exportSpreadsheet);
+    menu->addCommand(btExportarCSV);
     btImprimirLista = new QAction(themeIcon(QStringLiteral("document-print")), QStringLiteral("Imprimir a lista..."), this);
     btImprimirLista->setObjectName(QStringLiteral("btImprimirLista"));
     connect(btImprimirLista, &QAction::triggered, this, &TfrmMain::printTaskList);

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kChunk = 500; // IDs per statement
 
-void describe(ExchangedTask &task, const QVariant &stored)
+void describe(ExchangedTask &task, const QVariant &stored, const Reading &reading)
 {
     const QByteArray blob = stored.toByteArray();
     if (blob.isEmpty())
@@ -27,14 +27,15 @@ void describe(ExchangedTask &task, const QVariant &stored)
         return; // a damaged description leaves with none, as the pane shows none
     }
     task.descriptionText = document.toPlainText();
-    if (!task.descriptionText.trimmed().isEmpty())
+    if (reading.descriptionHtml && !task.descriptionText.trimmed().isEmpty())
         task.descriptionHtml = document.toHtml();
 }
 
 } // namespace
 
-QList<ExchangedTask> readTasks(FbConnection &connection, int userId, const QList<qint64> &ids, qint64 inlineLimit)
+QList<ExchangedTask> readTasks(FbConnection &connection, int userId, const QList<qint64> &ids, const Reading &reading)
 {
+    const bool description = reading.descriptionText || reading.descriptionHtml;
     QHash<qint64, ExchangedTask> byId;
     for (qsizetype from = 0; from < ids.size(); from += kChunk) {
         QStringList numbers;
@@ -42,8 +43,9 @@ QList<ExchangedTask> readTasks(FbConnection &connection, int userId, const QList
             numbers << QString::number(id);
         FbQuery q(connection);
         q.setSql(QStringLiteral("SELECT A.ID, A.ASSUNTO, C.NAME, A.DATA_CADASTRO, A.DATA_INICIO, A.DATA_PREVISTA, "
-                                "A.DATA_CONCLUSAO, A.DATA_UPDATE, A.STATUS, A.PRIORIDADE, A.ANDAMENTO, A.DESCRICAO "
-                                "FROM TAREFAS A LEFT JOIN CADERNO C ON C.ID = A.CADERNO_ID "
+                                "A.DATA_CONCLUSAO, A.DATA_UPDATE, A.STATUS, A.PRIORIDADE, A.ANDAMENTO, ") +
+                 (description ? QStringLiteral("A.DESCRICAO ") : QStringLiteral("NULL ")) +
+                 QStringLiteral("FROM TAREFAS A LEFT JOIN CADERNO C ON C.ID = A.CADERNO_ID "
                                 "WHERE A.USUARIO_ID = :USUARIO_ID AND A.ID IN (") +
                  numbers.join(QLatin1Char(',')) + QLatin1Char(')'));
         q.setParam(QStringLiteral("USUARIO_ID"), userId);
@@ -62,11 +64,13 @@ QList<ExchangedTask> readTasks(FbConnection &connection, int userId, const QList
             task.status = row.at(8).toInt();
             task.priority = row.at(9).toInt();
             task.progress = row.at(10).toInt();
-            describe(task, row.at(11));
+            if (description)
+                describe(task, row.at(11), reading);
             byId.insert(id, task);
         }
     }
-    const QHash<qint64, QList<attachments::Stored>> files = attachments::loadForTasks(connection, byId.keys());
+    const QHash<qint64, QList<attachments::Stored>> files =
+        reading.attachments ? attachments::loadForTasks(connection, byId.keys()) : QHash<qint64, QList<attachments::Stored>>();
     QList<ExchangedTask> tasks;
     for (qint64 id : ids) {
         auto it = byId.find(id);
@@ -74,9 +78,9 @@ QList<ExchangedTask> readTasks(FbConnection &connection, int userId, const QList
             continue;
         for (const attachments::Stored &file : files.value(id)) { // oldest first, as they were attached
             ExchangedAttachment out{file.name, -1, {}};
-            if (file.storedSize <= inlineLimit) { // compressed, it is never larger than the file
+            if (file.storedSize <= reading.inlineLimit) { // compressed, it is never larger than the file
                 try {
-                    out.content = attachments::contentOf(connection, file, inlineLimit);
+                    out.content = attachments::contentOf(connection, file, reading.inlineLimit);
                     out.size = out.content.size();
                 } catch (const attachments::TooLarge &) {
                 }

@@ -11,6 +11,7 @@
 #include "mainwindow/uImportar.h"
 #include "platform/ui/filedialogs.h"
 #include "storage/exchange/icalendar.h"
+#include "storage/exchange/tasktable.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -54,6 +55,7 @@ private slots:
     void exportWritesWhatIsListed();
     void importPreviewsStoresAndUpdates();
     void aFileThatIsNoCalendarIsTold();
+    void spreadsheetHoldsTheListedTasks();
     void listPrintedThroughThePreview();
     void tableHoldsTheListedTasks();
 };
@@ -188,6 +190,38 @@ void TestExchange::aFileThatIsNoCalendarIsTold()
              QStringLiteral("O arquivo não é um calendário no formato iCalendar (.ics)."));
 }
 
+void TestExchange::spreadsheetHoldsTheListedTasks()
+{
+    MainWindowFixture f;
+    QVERIFY(f.showWindow());
+    const int user = f.signInNewUser();
+    const qint64 casa = f.db.addNotebook(user, QStringLiteral("Casa"));
+    const qint64 trabalho = f.db.addNotebook(user, QStringLiteral("Trabalho"));
+    f.db.addTask({.userId = user, .subject = QStringLiteral("Pintar a sala"), .notebookId = casa, .status = 1,
+                  .priority = 3, .progress = 35, .due = QDateTime(QDate(2026, 12, 20), QTime(17, 45)),
+                  .rtf = "{\\rtf1\\ansi\\ansicpg1252 Comprar tinta\\par e rolo\\'e7\\par}"});
+    f.db.addTask({.userId = user, .subject = QStringLiteral("Concluída em casa"), .notebookId = casa, .status = 3});
+    f.db.addTask({.userId = user, .subject = QStringLiteral("Relatório"), .notebookId = trabalho});
+    f.window.RefreshCadernos();
+    f.window.FDQryCadernos->setCurrentRow(f.window.FDQryCadernos->indexOf(QStringLiteral("ID"), casa));
+
+    const QString path = f.db.folder() + QStringLiteral("/casa.csv");
+    FileDialogs::setNextPath(path);
+    f.window.btExportarCSV->trigger();
+    QCOMPARE(f.window.lblAviso->text(), QStringLiteral("Uma tarefa exportada para \"casa.csv\"."));
+    // The listed task alone (not the completed one, not another notebook's), in Windows-1252.
+    QCOMPARE(readFile(path),
+             QByteArray("\"Assunto\",\"Caderno\",\"Prioridade\",\"Situa\xe7\xe3o\",\"Cadastro\",\"Inicia em\","
+                        "\"Andamento (%)\",\"Previs\xe3o\",\"Conclus\xe3o\",\"Descri\xe7\xe3o\"\r\n"
+                        "\"Pintar a sala\",\"Casa\",\"Alta\",\"Iniciada\",2026-01-02T09:30:00,,35,2026-12-20T17:45:00,,"
+                        "\"Comprar tinta\ne rolo\xe7\"\r\n"));
+
+    f.window.btConcluido->trigger(); // the completed one listed as well
+    FileDialogs::setNextPath(path);
+    f.window.btExportarCSV->trigger();
+    QCOMPARE(readFile(path).count("\r\n"), 3);
+}
+
 void TestExchange::listPrintedThroughThePreview()
 {
     MainWindowFixture f;
@@ -224,13 +258,13 @@ void TestExchange::listPrintedThroughThePreview()
 void TestExchange::tableHoldsTheListedTasks()
 {
     QTextDocument document;
-    tasklistprint::fill(document, QStringLiteral("Tarefas - Casa"),
+    tasklistprint::fill(document, QStringLiteral("Tarefas - Casa"), tasktable::headings(false),
                         {{QStringLiteral("Pintar"), QStringLiteral("Casa"), QStringLiteral("Alta"),
                           QStringLiteral("Pausada"), QStringLiteral("02/01/2026 09:30"), QString(),
-                          QStringLiteral("35%"), QStringLiteral("20/12/2026 17:45"), QString()}});
+                          QStringLiteral("35"), QStringLiteral("20/12/2026 17:45"), QString()}});
     const QString text = document.toPlainText();
     QVERIFY(text.startsWith(QStringLiteral("Tarefas - Casa")));
-    for (const QString &expected : tasklistprint::headings() + QStringList{"Pintar", "Pausada", "35%", "20/12/2026 17:45"})
+    for (const QString &expected : tasktable::headings(false) + QStringList{"Pintar", "Pausada", "35", "20/12/2026 17:45"})
         QVERIFY2(text.contains(expected), qPrintable(expected));
 }
 
