@@ -10,3 +10,4 @@ source "$root/scripts/lib/smoke-bench.sh"
 smoke_bench "$build" bench_exchange_ical
 grep -q '^ratio export/list fetch: [0-9]' <<<"$output"
 grep -q '^ratio import/list fetch: [0-9]' <<<"$output"
+grep -q '^ratio csv/list fetch: [0-9]' <<<"$output"

@@ -4,6 +4,7 @@
 #include "storage/apperror.h"
 #include "storage/attachments.h"
 #include "storage/compression.h"
+#include "storage/exchange/parallel.h"
 #include "storage/fbconnection.h"
 #include "storage/fbquery.h"
 #include "storage/fbtransaction.h"
@@ -142,8 +143,13 @@ KnownUids apply(FbConnection &connection, int userId, const QList<icalendar::Rea
         insert.execSql();
         made.insert(name, id);
     }
+    QList<QByteArray> descriptions(plan.tasks.size());
+    forEachInParallel(plan.tasks.size(), [&](qsizetype i) {
+        descriptions[i] = storedDescription(items.at(plan.tasks.at(i).item).task);
+    });
     KnownUids stored;
-    for (const PlannedTask &planned : plan.tasks) {
+    for (qsizetype i = 0; i < plan.tasks.size(); ++i) {
+        const PlannedTask &planned = plan.tasks.at(i);
         const ExchangedTask &task = items.at(planned.item).task;
         const qint64 notebook = planned.notebookId != 0 ? planned.notebookId : made.value(planned.notebook);
         FbQuery write(connection);
@@ -176,7 +182,7 @@ KnownUids apply(FbConnection &connection, int userId, const QList<icalendar::Rea
         write.setParam(QStringLiteral("STATUS"), task.status);
         write.setParam(QStringLiteral("PRIORIDADE"), task.priority);
         write.setParam(QStringLiteral("ANDAMENTO"), task.progress);
-        const QByteArray description = storedDescription(task);
+        const QByteArray &description = descriptions.at(i);
         write.setParam(QStringLiteral("DESCRICAO"), description.isEmpty() ? QVariant() : QVariant(description));
         write.execSql();
         if (write.rowsAffected() != 1)

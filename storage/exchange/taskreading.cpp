@@ -4,6 +4,7 @@
 #include "storage/attachments.h"
 #include "storage/compression.h"
 #include "storage/exchange/icalendar.h"
+#include "storage/exchange/parallel.h"
 #include "storage/fbquery.h"
 
 #include <QHash>
@@ -15,9 +16,8 @@ namespace {
 
 constexpr int kChunk = 500; // IDs per statement
 
-void describe(ExchangedTask &task, const QVariant &stored, const Reading &reading)
+void describe(ExchangedTask &task, const QByteArray &blob, const Reading &reading)
 {
-    const QByteArray blob = stored.toByteArray();
     if (blob.isEmpty())
         return;
     QTextDocument document;
@@ -37,6 +37,9 @@ QList<ExchangedTask> readTasks(FbConnection &connection, int userId, const QList
 {
     const bool description = reading.descriptionText || reading.descriptionHtml;
     QHash<qint64, ExchangedTask> byId;
+    QList<ExchangedTask> read;
+    QList<qint64> readIds;
+    QList<QByteArray> blobs;
     for (qsizetype from = 0; from < ids.size(); from += kChunk) {
         QStringList numbers;
         for (qint64 id : ids.mid(from, kChunk))
@@ -64,11 +67,16 @@ QList<ExchangedTask> readTasks(FbConnection &connection, int userId, const QList
             task.status = row.at(8).toInt();
             task.priority = row.at(9).toInt();
             task.progress = row.at(10).toInt();
-            if (description)
-                describe(task, row.at(11), reading);
-            byId.insert(id, task);
+            read.append(task);
+            readIds.append(id);
+            blobs.append(row.at(11).toByteArray());
         }
     }
+    if (description)
+        forEachInParallel(read.size(), [&](qsizetype i) { describe(read[i], blobs.at(i), reading); });
+    blobs.clear();
+    for (qsizetype i = 0; i < read.size(); ++i)
+        byId.insert(readIds.at(i), std::move(read[i]));
     const QHash<qint64, QList<attachments::Stored>> files =
         reading.attachments ? attachments::loadForTasks(connection, byId.keys()) : QHash<qint64, QList<attachments::Stored>>();
     QList<ExchangedTask> tasks;
