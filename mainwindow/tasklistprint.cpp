@@ -28,6 +28,8 @@ void fill(QTextDocument &document, const QString &title, const QStringList &head
     format.setCellPadding(3);
     format.setCellSpacing(0);
     format.setBorder(1);
+    // Solid: the default (outset) style leaves the lines between cells out of a PDF.
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     format.setBorderBrush(QColor(170, 170, 170));
     format.setBorderCollapse(true);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));

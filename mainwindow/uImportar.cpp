@@ -96,12 +96,19 @@ void TfrmImportar::replan()
         auto *row = new QTreeWidgetItem(lstPrevia, {task.subject.isEmpty() ? m_items.at(i).label : task.subject,
                                                     p ? p->notebook : task.notebook, TaskModel::formatDate(task.due),
                                                     tasknames::state(task.status), what});
+        row->setToolTip(0, row->text(0));
+        row->setToolTip(1, row->text(1));
         row->setToolTip(4, what);
         if (!p)
             row->setForeground(4, QColor(0xB0, 0x1E, 0x1E));
     }
-    for (int column = 1; column < lstPrevia->columnCount(); ++column)
+    // The subject keeps the room that is left; a long notebook name or reason
+    // is elided, whole in its tooltip.
+    const int widest = qMax(160, width() / 4);
+    for (int column = 1; column < lstPrevia->columnCount(); ++column) {
         lstPrevia->resizeColumnToContents(column);
+        lstPrevia->setColumnWidth(column, qMin(lstPrevia->columnWidth(column), widest));
+    }
     const int updates = m_plan.updates();
     const int created = int(m_plan.tasks.size()) - updates;
     QStringList parts;

@@ -218,8 +218,8 @@ void TfrmMain::importTasks()
     }
     RefreshCadernos();
     const int updated = plan.updates();
-    tell(QStringLiteral("%1 tarefa(s) importada(s) de \"%2\"%3.")
-             .arg(stored.size())
+    tell(QStringLiteral("Importadas de \"%1\": %2 tarefa(s) nova(s), %3 atualizada(s).")
              .arg(QFileInfo(path).fileName())
-             .arg(updated > 0 ? QStringLiteral(", %1 atualizada(s)").arg(updated) : QString()));
+             .arg(plan.tasks.size() - updated)
+             .arg(updated));
 }

@@ -23,9 +23,9 @@ if [[ "${1:-}" == "--tests" ]]; then
   # util-linux's unshare, setpriv and mcookie, mount and passwd's useradd are in every base system).
   # The notification tests run inside a session bus of their own (dbus-daemon's dbus-run-session).
   # iCalendar files are checked against other readers and writers (python3-icalendar, todoman),
-  # spreadsheets against LibreOffice Calc.
+  # spreadsheets against LibreOffice Calc, the printed list drawn from its PDF by poppler-utils.
   packages+=(clang libclang-rt-14-dev xvfb xauth xdotool libreoffice-writer-nogui firebird3.0-server iproute2
-             dbus-daemon python3-icalendar todoman libreoffice-calc-nogui)
+             dbus-daemon python3-icalendar todoman libreoffice-calc-nogui poppler-utils)
 fi
 
 missing=()

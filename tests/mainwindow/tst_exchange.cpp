@@ -16,7 +16,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QPrintPreviewDialog>
+#include <QProcess>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -148,7 +150,7 @@ void TestExchange::importPreviewsStoresAndUpdates()
                                      "Cadernos novos: Compras."));
     QCOMPARE(f.listedNotebooks(), (QStringList{"Todos", "Trabalho", "Compras"}));
     QCOMPARE(f.listedSubjects(), (QStringList{"Já estava", "Preparar a reunião", "Comprar pão"}));
-    QCOMPARE(f.window.lblAviso->text(), QStringLiteral("2 tarefa(s) importada(s) de \"agenda.ics\"."));
+    QCOMPARE(f.window.lblAviso->text(), QStringLiteral("Importadas de \"agenda.ics\": 2 tarefa(s) nova(s), 0 atualizada(s)."));
 
     // Changed in the other program and imported again: updated, not duplicated.
     meeting.progress = 90;
@@ -168,6 +170,7 @@ void TestExchange::importPreviewsStoresAndUpdates()
     QCOMPARE(preview, (QStringList{"Atualiza a tarefa existente", "Atualiza a tarefa existente"}));
     QCOMPARE(f.listedSubjects(), (QStringList{"Já estava", "Preparar a reunião", "Comprar pão"}));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT ANDAMENTO FROM TAREFAS WHERE ASSUNTO = 'Preparar a reunião'")).toInt(), 90);
+    QCOMPARE(f.window.lblAviso->text(), QStringLiteral("Importadas de \"agenda.ics\": 0 tarefa(s) nova(s), 2 atualizada(s)."));
 
     // Cancelled at the preview: nothing stored.
     DialogRunner::queue(QStringLiteral("frmImportar"), [](QDialog *) { return int(QDialog::Rejected); });
@@ -253,6 +256,24 @@ void TestExchange::listPrintedThroughThePreview()
     QVERIFY(bytes.startsWith("%PDF-"));
     const qsizetype pages = bytes.count("/Type /Page") - bytes.count("/Type /Pages");
     QVERIFY2(pages >= 2, qPrintable(QStringLiteral("80 listed rows on %1 page(s)").arg(pages)));
+
+    // On paper: the first page drawn by another program, with a line under every row.
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                                              QStringLiteral("1"), QStringLiteral("-singlefile"),
+                                              QStringLiteral("-png"), pdf, f.db.folder() + QStringLiteral("/pagina")});
+    QVERIFY2(render.waitForFinished(60000) && render.exitCode() == 0,
+             "pdftoppm (poppler-utils) failed: scripts/install-deps.sh --tests installs it");
+    const QImage page(f.db.folder() + QStringLiteral("/pagina.png"));
+    QVERIFY(!page.isNull());
+    int ruledLines = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        int inked = 0;
+        for (int x = 0; x < page.width(); ++x)
+            inked += qGray(page.pixel(x, y)) < 235 ? 1 : 0;
+        ruledLines += inked > page.width() * 3 / 4 ? 1 : 0;
+    }
+    QVERIFY2(ruledLines >= 15, qPrintable(QStringLiteral("%1 ruled lines on the first page").arg(ruledLines)));
 }
 
 void TestExchange::tableHoldsTheListedTasks()
