@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 TfrmMain *frmMain = nullptr;
 
 namespace {
@@ -259,6 +261,25 @@ QWidget *TfrmMain::buildTaskArea()
     Exportar1 = pmTarefas->addAction(QStringLiteral("Exportar para iCalendar..."));
     Exportar1->setObjectName(QStringLiteral("Exportar1"));
     connect(Exportar1, &QAction::triggered, this, [this] { exportTasks(true); });
+    pmTarefas->addSeparator();
+    const auto moveAction = [this](const char *name, const QString &caption, QKeyCombination keys,
+                                   std::function<int()> row) {
+        QAction *action = pmTarefas->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetShortcut); // the grid's own keys
+        tvMain->addAction(action);
+        connect(action, &QAction::triggered, this, [this, row] { moveFocusedTaskTo(row()); });
+        return action;
+    };
+    acMoverAcima = moveAction("acMoverAcima", QStringLiteral("Mover para cima"), Qt::CTRL | Qt::SHIFT | Qt::Key_Up,
+                              [this] { return FDQryTarefas->currentRow() - 1; });
+    acMoverAbaixo = moveAction("acMoverAbaixo", QStringLiteral("Mover para baixo"), Qt::CTRL | Qt::SHIFT | Qt::Key_Down,
+                               [this] { return FDQryTarefas->currentRow() + 1; });
+    acMoverInicio = moveAction("acMoverInicio", QStringLiteral("Mover para o início"), Qt::CTRL | Qt::SHIFT | Qt::Key_Home,
+                               [] { return 0; });
+    acMoverFim = moveAction("acMoverFim", QStringLiteral("Mover para o fim"), Qt::CTRL | Qt::SHIFT | Qt::Key_End,
+                            [this] { return FDQryTarefas->rowCount() - 1; });
     tvMain->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tvMain, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         const QModelIndex index = tvMain->indexAt(pos);

@@ -64,6 +64,8 @@ public:
     // The grid's menu.
     QMenu *pmTarefas;
     QAction *Exportar1;
+    // Moving the focused task in the manual order (Ctrl+Shift+Up, Down, Home, End).
+    QAction *acMoverAcima, *acMoverAbaixo, *acMoverInicio, *acMoverFim;
     // Taking back this session's commands, and the deleted tasks.
     QAction *btDesfazer, *btRefazer, *btLixeira;
     Ribbon *ribbon;
@@ -152,6 +154,9 @@ public slots:
     // the move of the selected task to the place of the task `targetId`.
     bool tvMainDragOver(const QModelIndex &index) const;
     void tvMainDragDrop(qint64 targetId);
+    // The focused task to the place of the listed task in this row, as a drop
+    // onto it would, the focus staying on the task.
+    void moveFocusedTaskTo(int row);
     void btNovoClick();
     void btEditarClick();
     // After a save in the task editor of the task `saved` (0: unknown):
@@ -255,6 +260,9 @@ private:
     void updateHistoryCommands();
     // The list after a renumbering of the manual order: as the reopened list would show it.
     void showMoved(const taskorder::Shift &shift, const QList<qint64> &moved, const QVariant &focus);
+    // Moves the tasks to the place of `targetId` in one transaction and shows
+    // them there; a single task's move becomes an undo step.
+    void moveTasksOnto(const QList<qint64> &ids, const QString &subject, qint64 targetId, const QVariant &focus);
     void tell(const QString &text);
     void restoreDraft(const TaskDraft &draft);
     // After this window changed the task `changed` (its STATUS and CADERNO_ID

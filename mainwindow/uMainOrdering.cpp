@@ -1,4 +1,5 @@
-// Manual ordering of the task list: dragging a task onto another.
+// Manual ordering of the task list: dragging a task onto another, or moving
+// the focused one from the keyboard.
 #include "mainwindow/taskgridview.h"
 #include "storage/taskorder.h"
 #include "mainwindow/uMain.h"
@@ -42,22 +43,38 @@ void TfrmMain::tvMainDragDrop(qint64 targetId)
     }
     if (dragged.isEmpty() || dragged.contains(targetId))
         return;
+    moveTasksOnto(dragged, subject, targetId, QVariant());
+}
+
+void TfrmMain::moveFocusedTaskTo(int row)
+{
+    if (!hasFocusedTask() || FDQryTarefas->state() != DataSet::State::Browse || row < 0
+        || row >= FDQryTarefas->rowCount() || row == FDQryTarefas->currentRow())
+        return;
+    const qint64 id = FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
+    moveTasksOnto({id}, FDQryTarefas->value(QStringLiteral("ASSUNTO")).toString(),
+                  FDQryTarefas->value(row, QStringLiteral("ID")).toLongLong(), id);
+}
+
+void TfrmMain::moveTasksOnto(const QList<qint64> &ids, const QString &subject, qint64 targetId, const QVariant &focus)
+{
     const BusyCursor busy;
     taskorder::Shift shift;
     taskorder::OneMove moved;
     try {
-        shift = taskorder::moveTasks(DM->FDConn, dragged, targetId, &moved);
+        shift = taskorder::moveTasks(DM->FDConn, ids, targetId, &moved);
     } catch (const AppError &) {
         // Nothing of the move took effect. The list shows the order as it is
         // stored now (another program may have changed it), then the message.
         try {
             reopenTaskList();
+            focusTaskOrFirst(focus);
         } catch (const AppError &) {
             // The move's own message says what went wrong.
         }
         throw;
     }
-    showMoved(shift, dragged, QVariant());
+    showMoved(shift, ids, focus);
     if (moved.id != 0)
         remember(moveStep(subject, moved));
 }

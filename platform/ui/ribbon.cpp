@@ -18,6 +18,7 @@ Ribbon::Ribbon(QWidget *parent)
     , m_appButton(new QToolButton)
     , m_tabBar(new QTabBar)
     , m_panels(new QStackedWidget)
+    , m_keyTips(new RibbonKeyTips(this))
 {
     setObjectName(QStringLiteral("ribbon"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -63,6 +64,8 @@ Ribbon::Ribbon(QWidget *parent)
 
 Ribbon::~Ribbon()
 {
+    // Its event filter asks the ribbon about every event: gone before the ribbon is.
+    delete m_keyTips;
     // Once opened, the menu lives in the window rather than in the ribbon.
     if (m_appMenu && m_appMenu->parent() != this)
         delete m_appMenu;

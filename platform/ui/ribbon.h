@@ -2,6 +2,7 @@
 
 #include "platform/ui/ribbonappmenu.h"
 #include "platform/ui/ribbongroup.h"
+#include "platform/ui/ribbonkeytips.h"
 #include "platform/ui/ribbontab.h"
 
 #include <QPointer>
@@ -35,6 +36,8 @@ public:
     RibbonAppMenu *appMenu();
     QToolButton *appButton() const { return m_appButton; }
     QTabBar *tabBar() const { return m_tabBar; }
+    // The letters Alt (or F10) shows on the tabs and commands.
+    RibbonKeyTips *keyTips() const { return m_keyTips; }
 
     QSize minimumSizeHint() const override;
 
@@ -55,4 +58,5 @@ private:
     QTabBar *m_tabBar;
     QStackedWidget *m_panels;
     QPointer<RibbonAppMenu> m_appMenu;
+    RibbonKeyTips *m_keyTips;
 };

@@ -126,6 +126,14 @@ bool RibbonGroup::canGiveWay(const Item &item) const
     return !item.widget->isHidden() && (item.button || item.shrinkWidth > 0);
 }
 
+QList<QWidget *> RibbonGroup::items() const
+{
+    QList<QWidget *> widgets;
+    for (const Item &item : m_items)
+        widgets << item.widget;
+    return widgets;
+}
+
 int RibbonGroup::reducibleCount() const
 {
     return int(std::count_if(m_items.begin(), m_items.end(), [this](const Item &item) { return canGiveWay(item); }));

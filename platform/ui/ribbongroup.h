@@ -38,6 +38,9 @@ public:
     // With iconOnly the caption is left out and only the large icon shows.
     QToolButton *addMenuButton(QAction *action, QMenu *menu, bool iconOnly);
 
+    // The buttons and other controls, left to right (not the separators).
+    QList<QWidget *> items() const;
+
     // How many of the shown items can give way.
     int reducibleCount() const;
     // The count rightmost of those items give way, the others show in full.

@@ -105,6 +105,9 @@ private slots:
     void anOrderBeyond32BitsChangesNothing();
     void anotherProgramsChangeIsAConflictNotADuplicate();
     void valuesChangedSinceTheListWasReadAreReadAgain();
+    void keyboardMovesTheFocusedTask_data();
+    void keyboardMovesTheFocusedTask();
+    void keyboardMoveReadsTheStoredOrder();
     void aDragHeldAtAnEdgeScrollsTheList();
     void theWheelScrollsDuringARealDrag();
 };
@@ -351,6 +354,65 @@ void TestOrdering::valuesChangedSinceTheListWasReadAreReadAgain()
     const QList<qint64> after = allOrders(f.db);
     QCOMPARE(QSet<qint64>(after.begin(), after.end()).size(), after.size());
     QCOMPARE(f.listedSubjects(), (QStringList{"o3", "o5", "o8", "o9", "o12"}));
+}
+
+void TestOrdering::keyboardMovesTheFocusedTask_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("down") << 1 << int(Qt::Key_Down) << QStringList{"o3", "o8", "o5", "o9", "o12"};
+    QTest::newRow("up") << 3 << int(Qt::Key_Up) << QStringList{"o3", "o5", "o9", "o8", "o12"};
+    QTest::newRow("to the top") << 3 << int(Qt::Key_Home) << QStringList{"o9", "o3", "o5", "o8", "o12"};
+    QTest::newRow("to the bottom") << 0 << int(Qt::Key_End) << QStringList{"o5", "o8", "o9", "o12", "o3"};
+    QTest::newRow("up at the top") << 0 << int(Qt::Key_Up) << QStringList{"o3", "o5", "o8", "o9", "o12"};
+    QTest::newRow("down at the bottom") << 4 << int(Qt::Key_Down) << QStringList{"o3", "o5", "o8", "o9", "o12"};
+}
+
+void TestOrdering::keyboardMovesTheFocusedTask()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(QStringList, listed);
+    MainWindowFixture f;
+    QVERIFY(f.showWindow());
+    const int user = f.signInNewUser();
+    addOrdered(f.db, user, {3, 5, 8, 9, 12});
+    f.window.RefreshCadernos();
+    f.window.FDQryTarefas->setCurrentRow(from);
+    const QString moved = f.listedSubjects().at(from);
+    f.window.tvMain->setFocus();
+    QTest::keyClick(f.window.tvMain, Qt::Key(key), Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f.listedSubjects(), listed);
+    // The focus stays on the moved task, and the list is what is stored.
+    QCOMPARE(f.window.FDQryTarefas->value(QStringLiteral("ASSUNTO")).toString(), moved);
+    QCOMPARE(f.window.tvMain->currentIndex().row(), listed.indexOf(moved));
+    f.window.RefreshCadernos(); // read again from the database
+    QCOMPARE(f.listedSubjects(), listed);
+    const QList<qint64> after = allOrders(f.db);
+    QCOMPARE(QSet<qint64>(after.begin(), after.end()).size(), after.size());
+    QCOMPARE(f.window.btDesfazer->isEnabled(), listed.indexOf(moved) != from); // an undo step, as a drop
+}
+
+void TestOrdering::keyboardMoveReadsTheStoredOrder()
+{
+    MainWindowFixture f;
+    QVERIFY(f.showWindow());
+    const int user = f.signInNewUser();
+    const QList<qint64> ids = addOrdered(f.db, user, {3, 5, 8, 9, 12});
+    f.window.RefreshCadernos();
+    f.window.FDQryTarefas->setCurrentRow(3); // "o9"
+    // Meanwhile another program moved "o9" to the top (value 1).
+    f.db.exec(QStringLiteral("UPDATE TAREFAS SET ORDEM = 1 WHERE ID = %1").arg(ids[3]));
+    f.window.tvMain->setFocus();
+    QTest::keyClick(f.window.tvMain, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    // Onto "o8", listed above it, from where "o9" is stored (the top): it takes
+    // the place of "o8", which moves up; no two tasks in one place.
+    const QList<qint64> after = allOrders(f.db);
+    QCOMPARE(QSet<qint64>(after.begin(), after.end()).size(), after.size());
+    QCOMPARE(orderOf(f.db, ids[3]), 8);
+    QCOMPARE(f.listedSubjects(), (QStringList{"o3", "o5", "o8", "o9", "o12"}));
+    QCOMPARE(f.window.FDQryTarefas->value(QStringLiteral("ASSUNTO")).toString(), QStringLiteral("o9"));
 }
 
 void TestOrdering::aDragHeldAtAnEdgeScrollsTheList()

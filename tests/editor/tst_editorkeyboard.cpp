@@ -1,0 +1,126 @@
+// The editor from the keyboard: its ribbon's key tips (a table of letter
+// sequences and the commands they run), every command with a tip of its own,
+// and the bullets' mnemonic, which runs and is not typed.
+#include "tests/editor/editorfixture.h"
+#include "tests/support/guitestmain.h"
+#include "tests/support/keytipkeys.h"
+
+#include "platform/ui/keytipletters.h"
+#include "platform/ui/ribbon.h"
+#include "platform/ui/richtextedit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QLineEdit>
+#include <QTextList>
+#include <QToolButton>
+
+namespace {
+
+struct Typing : EditorFixture
+{
+    Typing()
+    {
+        editor->NovaTarefa();
+        editor->show();
+        editor->activateWindow();
+        active = QTest::qWaitForWindowActive(editor.get());
+        editor->Editor->setFocus();
+    }
+    TfrmTarefas &w() { return *editor; }
+    bool active = false;
+};
+
+} // namespace
+
+class TestEditorKeyboard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keyTipsRunTheCommands_data();
+    void keyTipsRunTheCommands();
+    void everyCommandHasATip();
+    void bulletsMnemonicIsNotTyped();
+};
+
+void TestEditorKeyboard::keyTipsRunTheCommands_data()
+{
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("bold") << "PN" << "acBold";
+    QTest::newRow("italic") << "PI" << "acItalic";
+    QTest::newRow("underline") << "PU" << "acUnderline";
+    QTest::newRow("left") << "PE" << "acAlignLeft";
+    QTest::newRow("centre") << "PG" << "acAlignCenter";
+    QTest::newRow("right") << "PD" << "acAlignRight";
+    QTest::newRow("bullets") << "PM" << "acBullets";
+    QTest::newRow("copy") << "PC" << "acCopy";
+    QTest::newRow("save") << "PS" << "btSalvar";
+}
+
+void TestEditorKeyboard::keyTipsRunTheCommands()
+{
+    QFETCH(QString, letters);
+    QFETCH(QString, command);
+    Typing f;
+    QVERIFY(f.active);
+    f.w().edtAssunto->setText(QStringLiteral("Pelo teclado"));
+    QTest::keyClicks(f.w().Editor, QStringLiteral("texto"));
+    f.w().Editor->selectAll();
+    QStringList ran;
+    for (QAction *action : f.w().findChildren<QAction *>())
+        if (!action->objectName().isEmpty())
+            connect(action, &QAction::triggered, &f.w(), [&ran, action] { ran << action->objectName(); });
+    typeKeyTips(letters);
+    QTRY_COMPARE(ran, QStringList{command});
+    QCOMPARE(f.w().Editor->toPlainText(), QStringLiteral("texto")); // no letter typed
+    QCOMPARE(f.w().ribbon->keyTips()->level(), RibbonKeyTips::Level::Hidden);
+}
+
+void TestEditorKeyboard::everyCommandHasATip()
+{
+    Typing f;
+    QVERIFY(f.active);
+    typeKeyTips(QString());
+    QStringList tabs;
+    for (const RibbonKeyTips::Shown &s : f.w().ribbon->keyTips()->shown())
+        tabs << s.tip + QLatin1Char('=') + s.caption;
+    QCOMPARE(tabs, (QStringList{"P=Página Inicial", "O=Opções"}));
+    for (const QString &tab : {QStringLiteral("P"), QStringLiteral("O")}) {
+        QTest::keyClick(QApplication::focusWidget(), tab.at(0).toLower().toLatin1());
+        QSet<QString> tips;
+        QSet<QWidget *> covered;
+        for (const RibbonKeyTips::Shown &s : f.w().ribbon->keyTips()->shown()) {
+            QVERIFY2(!s.tip.isEmpty(), qPrintable(s.caption));
+            QVERIFY2(!tips.contains(s.tip), qPrintable(s.tip));
+            tips.insert(s.tip);
+            covered.insert(s.widget);
+        }
+        for (RibbonGroup *group : f.w().ribbon->tab(f.w().ribbon->currentTab())->groups())
+            for (QWidget *item : group->items())
+                if (qobject_cast<QToolButton *>(item))
+                    QVERIFY2(covered.contains(item), qPrintable(item->objectName()));
+        if (tab == QLatin1String("P")) {
+            QVERIFY(covered.contains(f.w().cbFontName));
+            QVERIFY(covered.contains(f.w().cbFontSize));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+}
+
+void TestEditorKeyboard::bulletsMnemonicIsNotTyped()
+{
+    Typing f;
+    QVERIFY(f.active);
+    QTest::keyClicks(f.w().Editor, QStringLiteral("item"));
+    QTest::keyClick(f.w().Editor, Qt::Key_M, Qt::AltModifier);
+    QTRY_VERIFY(f.w().Editor->textCursor().currentList());
+    QCOMPARE(f.w().Editor->toPlainText(), QStringLiteral("item"));
+    QTest::keyClick(f.w().Editor, Qt::Key_M, Qt::AltModifier);
+    QTRY_VERIFY(!f.w().Editor->textCursor().currentList());
+    QCOMPARE(f.w().Editor->toPlainText(), QStringLiteral("item"));
+}
+
+ORBILANE_GUI_TEST_MAIN(TestEditorKeyboard)
+#include "tst_editorkeyboard.moc"

@@ -1,0 +1,135 @@
+// The main window from the keyboard: the ribbon's key tips (a table of
+// letter sequences and the commands they run, the application menu's
+// included) and every command with a tip of its own on each level.
+#include "tests/mainwindow/mainwindowfixture.h"
+#include "tests/support/guitestmain.h"
+#include "tests/support/keytipkeys.h"
+
+#include "mainwindow/taskgridview.h"
+#include "platform/ui/dialogrunner.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/ribbon.h"
+#include "platform/ui/searchbox.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+
+QStringList shownTips(TfrmMain &w)
+{
+    QStringList out;
+    for (const RibbonKeyTips::Shown &s : w.ribbon->keyTips()->shown())
+        out << s.tip + QLatin1Char('=') + s.caption;
+    return out;
+}
+
+} // namespace
+
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { FileDialogs::resetForTest(); }
+    void keyTipsRunTheCommands_data();
+    void keyTipsRunTheCommands();
+    void everyCommandHasATip();
+    void aLetterPutsTheFocusInTheSearchBox();
+};
+
+void TestKeyboard::keyTipsRunTheCommands_data()
+{
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("A Fazer") << "PF" << "btAndamento";
+    QTest::newRow("Concluídas") << "PO" << "btConcluido";
+    QTest::newRow("Arquivados") << "PR" << "btArquivados";
+    QTest::newRow("Atrasadas e de hoje") << "PH" << "btAtrasadas";
+    QTest::newRow("Iniciar") << "PI" << "btIniciar";
+    QTest::newRow("Lixeira") << "RL" << "btLixeira";
+    QTest::newRow("Exportar para planilha") << "AP" << "btExportarCSV";
+    QTest::newRow("Imprimir a lista") << "AL" << "btImprimirLista";
+}
+
+void TestKeyboard::keyTipsRunTheCommands()
+{
+    QFETCH(QString, letters);
+    QFETCH(QString, command);
+    MainWindowFixture f;
+    QVERIFY(f.showWindow());
+    const int user = f.signInNewUser();
+    f.db.addTask({.userId = user, .subject = QStringLiteral("Uma tarefa")});
+    f.window.RefreshCadernos();
+    f.window.tvMain->setFocus();
+    // What the commands open is answered at once.
+    DialogRunner::queue(QStringLiteral("frmLixeira"), [](QDialog *) { return int(QDialog::Rejected); });
+    DialogRunner::queue(QStringLiteral("dlgVisualizarImpressao"), [](QDialog *) { return int(QDialog::Rejected); });
+    FileDialogs::setNextPath(QString());
+    QStringList ran;
+    for (QAction *action : f.window.findChildren<QAction *>())
+        if (!action->objectName().isEmpty())
+            connect(action, &QAction::triggered, &f.window, [&ran, action] { ran << action->objectName(); });
+    typeKeyTips(letters);
+    QTRY_COMPARE(ran, QStringList{command});
+    QCOMPARE(f.window.ribbon->keyTips()->level(), RibbonKeyTips::Level::Hidden);
+    QVERIFY(!f.window.ribbon->appMenu()->isOpen());
+    DialogRunner::resetForTest();
+}
+
+void TestKeyboard::everyCommandHasATip()
+{
+    MainWindowFixture f;
+    QVERIFY(f.showWindow());
+    f.signInNewUser();
+    f.window.tvMain->setFocus();
+    typeKeyTips(QString());
+    QCOMPARE(shownTips(f.window), (QStringList{"A=Arquivo", "P=Página Inicial", "R=Recuperar"}));
+    for (const QString &level : {QStringLiteral("A"), QStringLiteral("P"), QStringLiteral("R")}) {
+        QTest::keyClick(QApplication::focusWidget(), level.at(0).toLower().toLatin1());
+        const QList<RibbonKeyTips::Shown> shown = f.window.ribbon->keyTips()->shown();
+        QSet<QString> tips;
+        QSet<QWidget *> covered;
+        for (const RibbonKeyTips::Shown &s : shown) {
+            QVERIFY2(!s.tip.isEmpty() && !s.caption.isEmpty(), qPrintable(s.caption));
+            QVERIFY2(!tips.contains(s.tip), qPrintable(s.tip + QLatin1Char(' ') + s.caption));
+            tips.insert(s.tip);
+            covered.insert(s.widget);
+        }
+        QList<QWidget *> commands;
+        if (level == QLatin1String("A")) {
+            for (QAbstractButton *b : f.window.ribbon->appMenu()->findChildren<QAbstractButton *>())
+                if (b->isVisible() && b->objectName() != QLatin1String("ribbonAppMenuBack"))
+                    commands << b;
+        } else {
+            for (RibbonGroup *group : f.window.ribbon->tab(f.window.ribbon->currentTab())->groups())
+                for (QWidget *item : group->items())
+                    if (qobject_cast<QToolButton *>(item) && item->isVisible())
+                        commands << item;
+        }
+        QVERIFY(!commands.isEmpty());
+        for (QWidget *command : commands)
+            QVERIFY2(covered.contains(command), qPrintable(command->objectName()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(f.window.ribbon->keyTips()->level(), RibbonKeyTips::Level::Tabs);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(f.window.ribbon->keyTips()->level(), RibbonKeyTips::Level::Hidden);
+    QVERIFY(!f.window.ribbon->appMenu()->isOpen());
+}
+
+void TestKeyboard::aLetterPutsTheFocusInTheSearchBox()
+{
+    MainWindowFixture f;
+    QVERIFY(f.showWindow());
+    f.signInNewUser();
+    f.window.tvMain->setFocus();
+    typeKeyTips(QStringLiteral("PQ"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.window.edtPesquisa));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    QCOMPARE(f.window.edtPesquisa->text(), QStringLiteral("abc"));
+}
+
+ORBILANE_GUI_TEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
