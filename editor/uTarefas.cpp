@@ -119,6 +119,15 @@ TfrmTarefas::TfrmTarefas(QWidget *parent) : QDialog(parent)
         [this] { return captureDraft(); }, [this] { return draftMark(); });
     connect(m_draftKeeper.get(), &DraftKeeper::failed, statusBar,
             [this](const QString &message) { statusBar->showMessage(message); });
+    // Tab is typed into the description; the first time, how to leave it.
+    connect(Editor, &RichTextEdit::tabTyped, this, [this, told = false]() mutable {
+        if (told)
+            return;
+        told = true;
+        statusBar->showMessage(QStringLiteral("Tab insere uma tabulação na descrição; Ctrl+Tab vai ao próximo campo "
+                                              "e Ctrl+Shift+Tab ao anterior."),
+                               15000);
+    });
 }
 
 TfrmTarefas::~TfrmTarefas() = default;
@@ -170,6 +179,8 @@ void TfrmTarefas::buildRibbon()
     cbFontName = new QFontComboBox;
     cbFontName->setObjectName(QStringLiteral("cbFontName"));
     cbFontName->setToolTip(QStringLiteral("Fonte"));
+    cbFontName->setAccessibleName(QStringLiteral("Fonte"));
+    cbFontName->lineEdit()->setAccessibleName(QStringLiteral("Fonte"));
     cbFontName->setFixedWidth(170);
     // Its width is fixed: measuring every installed font's name for a size hint
     // would only slow down each opening of the window.
@@ -181,6 +192,8 @@ void TfrmTarefas::buildRibbon()
     cbFontSize->setToolTip(QStringLiteral("Tamanho"));
     cbFontSize->setEditable(true);
     cbFontSize->setInsertPolicy(QComboBox::NoInsert);
+    cbFontSize->setAccessibleName(QStringLiteral("Tamanho da fonte"));
+    cbFontSize->lineEdit()->setAccessibleName(QStringLiteral("Tamanho da fonte"));
     cbFontSize->setFixedWidth(70);
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         cbFontSize->addItem(QString::number(size));
@@ -275,6 +288,7 @@ void TfrmTarefas::buildFields(QWidget *panel)
 
     lstAnexos = new QListWidget;
     lstAnexos->setObjectName(QStringLiteral("lstAnexos"));
+    lstAnexos->setAccessibleName(QStringLiteral("Anexos"));
     lstAnexos->setViewMode(QListView::ListMode);
     lstAnexos->setFlow(QListView::LeftToRight);
     lstAnexos->setWrapping(true);
@@ -295,6 +309,7 @@ void TfrmTarefas::buildFields(QWidget *panel)
 
     Editor = new RichTextEdit;
     Editor->setObjectName(QStringLiteral("Editor"));
+    Editor->setAccessibleName(QStringLiteral("Descrição"));
     // Named "Arial" in what is stored, so that the description reads the same
     // on a desktop that has it; here fontconfig draws it with its metric twin.
     Editor->document()->setDefaultFont(QFont(QStringLiteral("Arial"), 12));

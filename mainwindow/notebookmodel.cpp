@@ -23,6 +23,16 @@ QVariant NotebookModel::data(const QModelIndex &index, int role) const
         return m_data->value(index.row(), QStringLiteral("IMAGEINDEX"));
     case OverdueRole:
         return m_overdue.value(m_data->value(index.row(), QStringLiteral("ID")).toLongLong());
+    case Qt::AccessibleTextRole: {
+        // The badges in words: "Casa, 12 tarefas, 3 tarefas atrasadas".
+        const qint64 count = m_data->value(index.row(), QStringLiteral("QTD")).toLongLong();
+        const qint64 overdue = m_overdue.value(m_data->value(index.row(), QStringLiteral("ID")).toLongLong());
+        QString text = m_data->value(index.row(), QStringLiteral("NAME")).toString() + QStringLiteral(", ") +
+                       (count == 1 ? QStringLiteral("1 tarefa") : QStringLiteral("%1 tarefas").arg(count));
+        if (overdue > 0)
+            text += QStringLiteral(", ") + duedates::describe({overdue, 0});
+        return text;
+    }
     case Qt::ToolTipRole: {
         const qint64 overdue = m_overdue.value(m_data->value(index.row(), QStringLiteral("ID")).toLongLong());
         return overdue > 0 ? duedates::describe({overdue, 0}) : QVariant();

@@ -6,6 +6,7 @@
 #include "platform/ui/ribbonimages.h"
 #include "platform/ui/themeicons.h"
 #include "storage/dataset.h"
+#include "storage/tasknames.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -122,6 +123,24 @@ QVariant TaskModel::data(const QModelIndex &index, int role) const
                        QStringLiteral(": ") + formatDate(m_data->value(row, QStringLiteral("DATA_PREVISTA")));
         }
         return {};
+    case Qt::AccessibleTextRole: {
+        // Read as "Assunto: ...", the icons as the words they stand for.
+        QString value;
+        if (index.column() == dbcPriority)
+            value = tasknames::priority(m_data->value(row, QStringLiteral("PRIORIDADE")).toInt());
+        else if (index.column() == dbcFlagStatus)
+            value = tasknames::state(status);
+        else
+            value = data(index, Qt::DisplayRole).toString();
+        QString text = headerData(index.column(), Qt::Horizontal, Qt::AccessibleTextRole).toString() +
+                       QStringLiteral(": ") + (value.isEmpty() ? QStringLiteral("nenhuma") : value);
+        if (index.column() == dbcDateDue) {
+            const duedates::Due d = due();
+            if (d != duedates::Due::None)
+                text += QStringLiteral(", ") + (d == duedates::Due::Overdue ? duemarks::overdueText() : duemarks::todayText()).toLower();
+        }
+        return text;
+    }
     case DueRole:
         return int(due());
     case ProgressRole:
@@ -163,6 +182,13 @@ QVariant TaskModel::headerData(int section, Qt::Orientation orientation, int rol
         static const char *const captions[ColumnCount] = {"", "Assunto", "Cadastro", "Inicia em", "Andamento",
                                                           "Previsão", "Conclusão", "", "ID", "ORDEM"};
         return (section >= 0 && section < ColumnCount) ? QString::fromUtf8(captions[section]) : QVariant();
+    }
+    if (role == Qt::AccessibleTextRole) {
+        if (section == dbcPriority)
+            return QStringLiteral("Prioridade");
+        if (section == dbcFlagStatus)
+            return QStringLiteral("Situação");
+        return headerData(section, orientation, Qt::DisplayRole);
     }
     if (role == Qt::DecorationRole) {
         if (section == dbcPriority)

@@ -46,6 +46,7 @@ TfrmImportar::TfrmImportar(const QString &fileName, const QList<icalendar::ReadI
 
     lstPrevia = new QTreeWidget;
     lstPrevia->setObjectName(QStringLiteral("lstPrevia"));
+    lstPrevia->setAccessibleName(QStringLiteral("Tarefas do arquivo"));
     lstPrevia->setRootIsDecorated(false);
     lstPrevia->setHeaderLabels({QStringLiteral("Assunto"), QStringLiteral("Caderno"), QStringLiteral("Previsão"),
                                 QStringLiteral("Situação"), QStringLiteral("Importação")});
@@ -98,6 +99,10 @@ void TfrmImportar::replan()
                                                     tasknames::state(task.status), what});
         row->setToolTip(0, row->text(0));
         row->setToolTip(1, row->text(1));
+        for (int c = 0; c < lstPrevia->columnCount(); ++c) // read as "Previsão: ..."
+            row->setData(c, Qt::AccessibleTextRole,
+                         lstPrevia->headerItem()->text(c) + QStringLiteral(": ") +
+                             (row->text(c).isEmpty() ? QStringLiteral("nenhuma") : row->text(c)));
         row->setToolTip(4, what);
         if (!p)
             row->setForeground(4, QColor(0xB0, 0x1E, 0x1E));

@@ -43,6 +43,7 @@ TfrmLixeira::TfrmLixeira(QWidget *parent) : QDialog(parent)
 
     lstLixeira = new QTreeWidget;
     lstLixeira->setObjectName(QStringLiteral("lstLixeira"));
+    lstLixeira->setAccessibleName(QStringLiteral("Tarefas excluídas"));
     lstLixeira->setRootIsDecorated(false);
     lstLixeira->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstLixeira->setHeaderLabels({QStringLiteral("Assunto"), QStringLiteral("Caderno"), QStringLiteral("Excluída em"),

@@ -191,6 +191,7 @@ QWidget *TfrmMain::buildNotebookPane()
 
     gdCadernos = new QListView;
     gdCadernos->setObjectName(QStringLiteral("gdCadernos"));
+    gdCadernos->setAccessibleName(QStringLiteral("Cadernos"));
     gdCadernos->setModel(notebookModel);
     gdCadernos->setItemDelegate(new NotebookDelegate(gdCadernos));
     gdCadernos->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -239,6 +240,8 @@ QWidget *TfrmMain::buildTaskArea()
 
     tvMain = new TaskGridView;
     tvMain->setObjectName(QStringLiteral("tvMain"));
+    tvMain->setAccessibleName(QStringLiteral("Tarefas"));
+    tvMain->setTabKeyNavigation(false); // Tab leaves the grid; the arrows move in it
     tvMain->setModel(taskModel);
     configureTaskGrid(tvMain);
     connect(tvMain, &QTableView::doubleClicked, this, &TfrmMain::tvMainDblClick);

@@ -90,6 +90,7 @@ void TfrmMain::buildRibbon()
     edtPesquisa->setMinimumWidth(160);
     edtPesquisa->setPlaceholderText(QStringLiteral("Pesquisar"));
     edtPesquisa->setToolTip(QStringLiteral("Pesquisar"));
+    edtPesquisa->setAccessibleName(QStringLiteral("Pesquisar"));
     connect(edtPesquisa, &SearchBox::buttonClicked, this, &TfrmMain::edtPesquisaPropertiesButtonClick);
     connect(edtPesquisa, &SearchBox::keyPressed, this, [this](QKeyEvent *event, bool &handled) {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

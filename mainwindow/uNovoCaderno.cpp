@@ -20,8 +20,10 @@ TfrmNovoCaderno::TfrmNovoCaderno(DataSet *notebooks, QWidget *parent) : QDialog(
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Caderno")));
+    auto *label = new QLabel(QStringLiteral("Caderno"));
+    layout->addWidget(label);
     edtNome = new QLineEdit(notebooks->value(QStringLiteral("NAME")).toString());
+    label->setBuddy(edtNome);
     edtNome->setObjectName(QStringLiteral("edtNome"));
     edtNome->setMaxLength(50);
     connect(edtNome, &QLineEdit::textChanged, this,

@@ -62,9 +62,13 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
     // No longer than the columns hold.
     edtUsuario->setMaxLength(kLoginMaxLength);
     edtSenha->setMaxLength(kPasswordMaxLength);
-    fields->addWidget(new QLabel(QStringLiteral("Usuário:")), 0, 0);
+    auto *userLabel = new QLabel(QStringLiteral("Usuário:"));
+    userLabel->setBuddy(edtUsuario); // read with the box by screen readers
+    fields->addWidget(userLabel, 0, 0);
     fields->addWidget(edtUsuario, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Senha:")), 1, 0);
+    auto *passwordLabel = new QLabel(QStringLiteral("Senha:"));
+    passwordLabel->setBuddy(edtSenha);
+    fields->addWidget(passwordLabel, 1, 0);
     fields->addWidget(edtSenha, 1, 1);
     layout->addLayout(fields);
 

@@ -48,6 +48,7 @@ TfrmConfConta::TfrmConfConta(QWidget *parent) : QDialog(parent)
     auto *pageLayout = new QVBoxLayout(page);
     lstContas = new QTreeWidget;
     lstContas->setObjectName(QStringLiteral("lstContas"));
+    lstContas->setAccessibleName(QStringLiteral("Contas de usuários"));
     lstContas->setColumnCount(2);
     lstContas->setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Usuário")});
     lstContas->setRootIsDecorated(false);

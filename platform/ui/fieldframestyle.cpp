@@ -1,5 +1,10 @@
 #include "platform/ui/fieldframestyle.h"
 
+#include "platform/ui/appstyle.h"
+
+#include <QAbstractItemView>
+#include <QPen>
+
 #include <QCache>
 #include <QPainter>
 #include <QPaintDevice>
@@ -136,9 +141,26 @@ void FieldFrameStyle::drawComplexControl(ComplexControl control, const QStyleOpt
     QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
+int FieldFrameStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    if (metric == PM_DefaultFrameWidth && qobject_cast<const QAbstractItemView *>(widget))
+        return kViewFrameWidth; // room for the focus frame, outside the rows
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
 void FieldFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                     const QWidget *widget) const
 {
+    if (element == PE_Frame && option && (option->state & State_HasFocus) && qobject_cast<const QAbstractItemView *>(widget)) {
+        // A list or grid with the keyboard's focus says so with its frame, as a box does.
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        painter->save();
+        painter->setPen(QPen(accentColor(), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option->rect).adjusted(1, 1, -1, -1)); // the two pixels of kViewFrameWidth
+        painter->restore();
+        return;
+    }
     qreal ratio = 1;
     if (element == PE_PanelLineEdit && option && copyable(*option, painter, ratio)) {
         if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option)) {

@@ -42,6 +42,7 @@ NullableDateEdit::NullableDateEdit(QWidget *parent) : QLineEdit(parent)
     QAction *drop = addAction(themeIcon(QStringLiteral("view-calendar-day"), themeIcon(QStringLiteral("go-down"))),
                               QLineEdit::TrailingPosition);
     drop->setObjectName(QStringLiteral("acCalendario"));
+    drop->setText(QStringLiteral("Calendário"));
     drop->setToolTip(QStringLiteral("Calendário (Alt+Seta para baixo)"));
     connect(drop, &QAction::triggered, this, &NullableDateEdit::showCalendar);
     connect(this, &QLineEdit::textEdited, this, &NullableDateEdit::markTyping);

@@ -81,6 +81,7 @@ RibbonAppMenu::RibbonAppMenu(QWidget *anchor)
 
     m_back->setObjectName(QStringLiteral("ribbonAppMenuBack"));
     m_back->setToolTip(QStringLiteral("Voltar"));
+    m_back->setAccessibleName(QStringLiteral("Voltar"));
     m_back->setIcon(whiteBackArrow());
     if (m_back->icon().isNull())
         m_back->setText(QStringLiteral("←"));

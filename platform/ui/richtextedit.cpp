@@ -1,5 +1,7 @@
 #include "platform/ui/richtextedit.h"
 
+#include <QKeyEvent>
+
 #include "platform/rtf/rtffragment.h"
 #include "platform/rtf/rtfreader.h"
 
@@ -174,4 +176,17 @@ int RichTextEdit::lineStartOfPosition(int position) const
         return block.position();
     const QTextLine line = layout->lineForTextPosition(position - block.position());
     return line.isValid() ? block.position() + line.textStart() : block.position();
+}
+
+void RichTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        QWidget::focusNextPrevChild(!back);
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier && event->isAccepted() && !isReadOnly())
+        emit tabTyped();
 }

@@ -33,9 +33,13 @@ public:
 signals:
     // The user zoomed with Ctrl + the mouse wheel; emitted after the zoom changed.
     void ctrlWheelZoomed();
+    // Tab was typed into the text (where it is a tab, not a move to the next
+    // control: Ctrl+Tab and Ctrl+Shift+Tab move).
+    void tabTyped();
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     // Pictures pasted or dropped become part of the document. RTF, where the source
     // offers it (word processors do), is read by the reader the description is
     // stored with, so that it looks the same once saved; HTML goes through Qt.

@@ -43,6 +43,7 @@ ZoomSlider::ZoomSlider(QWidget *parent)
     m_slider->setToolTip(percentText(100));
     m_slider->setFixedWidth(110);
     m_slider->setFocusPolicy(Qt::NoFocus);
+    m_slider->setAccessibleName(QStringLiteral("Zoom"));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

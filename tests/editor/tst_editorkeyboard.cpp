@@ -1,9 +1,12 @@
-// The editor from the keyboard: its ribbon's key tips (a table of letter
-// sequences and the commands they run), every command with a tip of its own,
-// and the bullets' mnemonic, which runs and is not typed.
+// The editor from the keyboard and for a screen reader: its ribbon's key tips
+// (a table of letter sequences and the commands they run), every command with
+// a tip of its own, the bullets' mnemonic, which runs and is not typed, and
+// every control named.
 #include "tests/editor/editorfixture.h"
+#include "tests/support/accessibility.h"
 #include "tests/support/guitestmain.h"
 #include "tests/support/keytipkeys.h"
+#include "tests/support/taborder.h"
 
 #include "platform/ui/keytipletters.h"
 #include "platform/ui/ribbon.h"
@@ -13,6 +16,8 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStatusBar>
 #include <QTextList>
 #include <QToolButton>
 
@@ -42,6 +47,8 @@ private slots:
     void keyTipsRunTheCommands();
     void everyCommandHasATip();
     void bulletsMnemonicIsNotTyped();
+    void everyControlIsNamed();
+    void tabGoesThroughTheWindowInOrder();
 };
 
 void TestEditorKeyboard::keyTipsRunTheCommands_data()
@@ -120,6 +127,39 @@ void TestEditorKeyboard::bulletsMnemonicIsNotTyped()
     QTest::keyClick(f.w().Editor, Qt::Key_M, Qt::AltModifier);
     QTRY_VERIFY(!f.w().Editor->textCursor().currentList());
     QCOMPARE(f.w().Editor->toPlainText(), QStringLiteral("item"));
+}
+
+void TestEditorKeyboard::everyControlIsNamed()
+{
+    Typing f;
+    QVERIFY(f.active);
+    for (int tab = 0; tab < f.w().ribbon->tabCount(); ++tab) {
+        f.w().ribbon->setCurrentTab(tab);
+        const QStringList unnamed = unnamedControls(&f.w());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String("\n"))));
+    }
+}
+
+void TestEditorKeyboard::tabGoesThroughTheWindowInOrder()
+{
+    Typing f;
+    QVERIFY(f.active);
+    // The fields from the top, the description (left with Ctrl+Tab), then the
+    // ribbon's boxes.
+    QCOMPARE(tabChain(f.w().edtAssunto),
+             (QStringList{"edtAssunto", "cbCaderno", "cbProgresso", "cbPrioridade", "cbInicio", "cbPrevisao",
+                          "cbAndamento", "lstAnexos", "Editor", "cbFontName", "cbFontSize"}));
+
+    // Tab in the description is a tab; the first one says how to leave.
+    f.w().Editor->setFocus();
+    QTest::keyClick(f.w().Editor, Qt::Key_Tab);
+    QCOMPARE(f.w().Editor->toPlainText(), QStringLiteral("\t"));
+    QVERIFY(f.w().statusBar->currentMessage().contains(QStringLiteral("Ctrl+Tab")));
+    f.w().statusBar->clearMessage();
+    QTest::keyClick(f.w().Editor, Qt::Key_Tab);
+    QVERIFY(f.w().statusBar->currentMessage().isEmpty()); // once
+    QTest::keyClick(f.w().Editor, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.w().lstAnexos));
 }
 
 ORBILANE_GUI_TEST_MAIN(TestEditorKeyboard)

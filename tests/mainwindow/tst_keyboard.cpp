@@ -4,6 +4,7 @@
 #include "tests/mainwindow/mainwindowfixture.h"
 #include "tests/support/guitestmain.h"
 #include "tests/support/keytipkeys.h"
+#include "tests/support/taborder.h"
 
 #include "mainwindow/taskgridview.h"
 #include "platform/ui/dialogrunner.h"
@@ -37,6 +38,7 @@ private slots:
     void keyTipsRunTheCommands();
     void everyCommandHasATip();
     void aLetterPutsTheFocusInTheSearchBox();
+    void tabGoesThroughTheWindowInOrder();
 };
 
 void TestKeyboard::keyTipsRunTheCommands_data()
@@ -129,6 +131,19 @@ void TestKeyboard::aLetterPutsTheFocusInTheSearchBox()
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.window.edtPesquisa));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
     QCOMPARE(f.window.edtPesquisa->text(), QStringLiteral("abc"));
+}
+
+void TestKeyboard::tabGoesThroughTheWindowInOrder()
+{
+    MainWindowFixture f;
+    QVERIFY(f.showWindow());
+    const int user = f.signInNewUser();
+    f.db.addTask({.userId = user, .subject = QStringLiteral("Uma tarefa")});
+    f.window.RefreshCadernos();
+    // The search box, the notebooks, the tasks (Tab leaves the grid, the arrows
+    // move in it), the reading pane and its button.
+    QCOMPARE(tabChain(f.window.edtPesquisa), (QStringList{"edtPesquisa", "btAddCadernos", "gdCadernos", "tvMain",
+                                                          "reTarefa", "btPainelLeituraOpen"}));
 }
 
 ORBILANE_GUI_TEST_MAIN(TestKeyboard)

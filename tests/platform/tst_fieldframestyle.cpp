@@ -1,4 +1,8 @@
 #include "platform/ui/fieldframestyle.h"
+#include "platform/ui/appstyle.h"
+
+#include <QLineEdit>
+#include <QListView>
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -63,6 +67,7 @@ private slots:
     void copiesAreTheBaseStylesPictures_data();
     void copiesAreTheBaseStylesPictures();
     void widgetsLookAsWithTheBaseStyle();
+    void aListWithTheFocusSaysSoWithItsFrame();
 };
 
 void TestFieldFrameStyle::copiesAreTheBaseStylesPictures_data()
@@ -180,6 +185,31 @@ void TestFieldFrameStyle::widgetsLookAsWithTheBaseStyle()
             QCOMPARE(widget->grab().toImage(), expected);
         widget->setStyle(nullptr);
     }
+}
+
+void TestFieldFrameStyle::aListWithTheFocusSaysSoWithItsFrame()
+{
+    FieldFrameStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+    QWidget window;
+    auto *list = new QListView(&window);
+    auto *other = new QLineEdit(&window);
+    list->setStyle(&style);
+    list->setGeometry(10, 10, 200, 120);
+    other->setGeometry(10, 140, 200, 24);
+    window.resize(220, 180);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const auto leftEdge = [list] {
+        const QImage image = list->grab().toImage();
+        return image.pixelColor(1, image.height() / 2); // inside the outer line, outside the rows
+    };
+    other->setFocus();
+    QTRY_VERIFY(!list->hasFocus());
+    QVERIFY(leftEdge() != accentColor());
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    QCOMPARE(leftEdge(), accentColor());
 }
 
 QTEST_MAIN(TestFieldFrameStyle)
