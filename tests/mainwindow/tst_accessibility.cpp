@@ -1,7 +1,10 @@
-// What a screen reader reads in the main window: every visible control named.
+// What a screen reader reads in the main window and the dialogs: every
+// visible control named, the grid's cells and the badges in words; and every
+// control of a dialog reached with Tab.
 #include "tests/mainwindow/mainwindowfixture.h"
 #include "tests/support/accessibility.h"
 #include "tests/support/guitestmain.h"
+#include "tests/support/taborder.h"
 
 #include "mainwindow/taskgridview.h"
 #include "mainwindow/uExportar.h"
@@ -89,6 +92,20 @@ void TestAccessibility::everyControlOfTheDialogsIsNamed()
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         const QStringList unnamed = unnamedControls(dialog.get());
         QVERIFY2(unnamed.isEmpty(), qPrintable(dialog->objectName() + QLatin1String(":\n") + unnamed.join(QLatin1String("\n"))));
+        // Every control that takes the focus is reached with Tab.
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QWidget *first = dialog->nextInFocusChain();
+        while (first != dialog.get() && !((first->focusPolicy() & Qt::TabFocus) && first->isVisible() && first->isEnabled()))
+            first = first->nextInFocusChain();
+        const QStringList reached = tabChain(first);
+        for (QWidget *control : dialog->findChildren<QWidget *>()) {
+            if ((control->focusPolicy() & Qt::TabFocus) && control->isVisible() && control->isEnabled() &&
+                !control->focusProxy() && !control->objectName().isEmpty())
+                QVERIFY2(reached.contains(control->objectName()),
+                         qPrintable(dialog->objectName() + QLatin1String(": ") + control->objectName() +
+                                    QLatin1String(" not reached by Tab: ") + reached.join(QLatin1String(", "))));
+        }
         dialog->hide();
     }
 }

@@ -5,12 +5,12 @@
 
 // The controls Tab goes through from `start`, in order, by objectName, until
 // it comes back to `start` (or after 40): what a person meets pressing Tab.
-// `key` may be Ctrl+Tab where a control takes Tab for itself.
 inline QStringList tabChain(QWidget *start)
 {
     start->setFocus(Qt::TabFocusReason);
     QStringList chain{start->objectName()};
-    for (int i = 0; i < 40; ++i) {
+    int stayed = 0; // a label's links take Tab in turn before it leaves
+    for (int i = 0; i < 40 && stayed < 4; ++i) {
         QWidget *now = QApplication::focusWidget();
         if (!now)
             break;
@@ -18,7 +18,14 @@ inline QStringList tabChain(QWidget *start)
         const bool typesTab = now->inherits("QTextEdit") || now->inherits("QPlainTextEdit");
         QTest::keyClick(now, Qt::Key_Tab, typesTab ? Qt::ControlModifier : Qt::NoModifier);
         QWidget *next = QApplication::focusWidget();
-        if (!next || next == start)
+        if (!next)
+            break;
+        if (next == now) {
+            ++stayed;
+            continue;
+        }
+        stayed = 0;
+        if (next == start)
             break;
         QWidget *named = next;
         while (named && named->objectName().isEmpty())
