@@ -64,6 +64,8 @@ ConflictDialog::ConflictDialog(const QString &subject, const TaskRevision &store
     const QStringList differing = stored.differences(mine);
     m_table = new QTableWidget(0, 3);
     m_table->setObjectName(QStringLiteral("tbDiferencas"));
+    m_table->setAccessibleName(QStringLiteral("Diferenças"));
+    m_table->setTabKeyNavigation(false);
     m_table->setHorizontalHeaderLabels(
         {QStringLiteral("Campo"), QStringLiteral("Versão salva"), QStringLiteral("A sua versão")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

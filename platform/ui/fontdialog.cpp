@@ -8,6 +8,8 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QFormLayout>
+#include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -54,6 +56,18 @@ FontDialog::FontDialog(const QFont &font, const QColor &color, QWidget *parent)
     m_font->setWindowFlags(Qt::Widget);
     m_font->setOptions(QFontDialog::NoButtons);
     showFontStylesInPortuguese(m_font);
+    // The chooser's boxes and lists (font, style, size, in that order) named in
+    // Portuguese for screen readers.
+    static const char *const names[] = {"Fonte", "Estilo", "Tamanho"};
+    static const char *const listNames[] = {"Fontes", "Estilos", "Tamanhos"};
+    const QList<QLineEdit *> boxes = m_font->findChildren<QLineEdit *>();
+    const QList<QListView *> lists = m_font->findChildren<QListView *>();
+    for (int i = 0; i < 3; ++i) {
+        if (i < boxes.size())
+            boxes.at(i)->setAccessibleName(QString::fromUtf8(names[i]));
+        if (i < lists.size())
+            lists.at(i)->setAccessibleName(QString::fromUtf8(listNames[i]));
+    }
     setCurrentFont(font);
 
     m_color->setObjectName(QStringLiteral("cbCor"));

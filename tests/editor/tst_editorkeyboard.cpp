@@ -6,8 +6,9 @@
 #include "tests/support/accessibility.h"
 #include "tests/support/guitestmain.h"
 #include "tests/support/keytipkeys.h"
-#include "tests/support/taborder.h"
 
+#include "editor/conflictdialog.h"
+#include "platform/ui/fontdialog.h"
 #include "platform/ui/keytipletters.h"
 #include "platform/ui/ribbon.h"
 #include "platform/ui/richtextedit.h"
@@ -49,6 +50,7 @@ private slots:
     void bulletsMnemonicIsNotTyped();
     void everyControlIsNamed();
     void tabGoesThroughTheWindowInOrder();
+    void itsDialogsCanBeUsedFromTheKeyboard();
 };
 
 void TestEditorKeyboard::keyTipsRunTheCommands_data()
@@ -160,6 +162,26 @@ void TestEditorKeyboard::tabGoesThroughTheWindowInOrder()
     QVERIFY(f.w().statusBar->currentMessage().isEmpty()); // once
     QTest::keyClick(f.w().Editor, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.w().lstAnexos));
+}
+
+void TestEditorKeyboard::itsDialogsCanBeUsedFromTheKeyboard()
+{
+    EditorFixture f;
+    const auto revision = [](const QString &subject) {
+        return TaskRevision::of([subject](const QString &column) -> QVariant {
+            return column == QLatin1String("ASSUNTO") ? QVariant(subject) : QVariant(1);
+        });
+    };
+    ConflictDialog conflict(QStringLiteral("Minha"), revision(QStringLiteral("Deles")), revision(QStringLiteral("Minha")),
+                            [](const QString &, const QVariant &value) { return value.toString(); });
+    FontDialog font(QFont(QStringLiteral("DejaVu Sans"), 12), Qt::black);
+    for (QDialog *dialog : {static_cast<QDialog *>(&conflict), static_cast<QDialog *>(&font)}) {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        const QStringList problems = unusableControls(dialog);
+        QVERIFY2(problems.isEmpty(), qPrintable(dialog->objectName() + QLatin1String(":\n") + problems.join(QLatin1String("\n"))));
+        dialog->hide();
+    }
 }
 
 ORBILANE_GUI_TEST_MAIN(TestEditorKeyboard)

@@ -4,7 +4,6 @@
 #include "tests/mainwindow/mainwindowfixture.h"
 #include "tests/support/accessibility.h"
 #include "tests/support/guitestmain.h"
-#include "tests/support/taborder.h"
 
 #include "mainwindow/taskgridview.h"
 #include "mainwindow/uExportar.h"
@@ -16,6 +15,7 @@
 #include "storage/exchange/taskimport.h"
 #include "users/fLogin.h"
 #include "users/uConfConta.h"
+#include "users/uUsuario.h"
 
 #include <QListView>
 
@@ -77,7 +77,10 @@ void TestAccessibility::everyControlOfTheDialogsIsNamed()
     item.label = QStringLiteral("Importada");
     std::vector<std::unique_ptr<QDialog>> dialogs;
     dialogs.emplace_back(std::make_unique<TfrmLogin>());
-    dialogs.emplace_back(std::make_unique<TfrmConfConta>());
+    auto accounts = std::make_unique<TfrmConfConta>();
+    DataSet *accountRows = accounts->FDQuery1;
+    dialogs.emplace_back(std::move(accounts));
+    dialogs.emplace_back(std::make_unique<TfrmUsuario>(accountRows));
     dialogs.emplace_back(std::make_unique<TfrmNovoCaderno>(f.window.FDQryCadernos));
     dialogs.emplace_back(std::make_unique<TfrmSobre>());
     dialogs.emplace_back(std::make_unique<TfrmLixeira>());
@@ -90,22 +93,8 @@ void TestAccessibility::everyControlOfTheDialogsIsNamed()
     for (const auto &dialog : dialogs) {
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        const QStringList unnamed = unnamedControls(dialog.get());
-        QVERIFY2(unnamed.isEmpty(), qPrintable(dialog->objectName() + QLatin1String(":\n") + unnamed.join(QLatin1String("\n"))));
-        // Every control that takes the focus is reached with Tab.
-        dialog->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
-        QWidget *first = dialog->nextInFocusChain();
-        while (first != dialog.get() && !((first->focusPolicy() & Qt::TabFocus) && first->isVisible() && first->isEnabled()))
-            first = first->nextInFocusChain();
-        const QStringList reached = tabChain(first);
-        for (QWidget *control : dialog->findChildren<QWidget *>()) {
-            if ((control->focusPolicy() & Qt::TabFocus) && control->isVisible() && control->isEnabled() &&
-                !control->focusProxy() && !control->objectName().isEmpty())
-                QVERIFY2(reached.contains(control->objectName()),
-                         qPrintable(dialog->objectName() + QLatin1String(": ") + control->objectName() +
-                                    QLatin1String(" not reached by Tab: ") + reached.join(QLatin1String(", "))));
-        }
+        const QStringList problems = unusableControls(dialog.get());
+        QVERIFY2(problems.isEmpty(), qPrintable(dialog->objectName() + QLatin1String(":\n") + problems.join(QLatin1String("\n"))));
         dialog->hide();
     }
 }

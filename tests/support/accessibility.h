@@ -1,6 +1,9 @@
 #pragma once
 
+#include "tests/support/taborder.h"
+
 #include <QAccessible>
+#include <QtTest>
 #include <QStringList>
 #include <QWidget>
 
@@ -35,4 +38,25 @@ inline QStringList unnamedControls(QWidget *window)
     };
     walk(QAccessible::queryAccessibleInterface(window), 0);
     return unnamed;
+}
+
+// A shown dialog's controls that a person with a screen reader or the
+// keyboard alone cannot use: the unnamed ones, and those Tab never reaches.
+inline QStringList unusableControls(QWidget *dialog)
+{
+    QStringList problems = unnamedControls(dialog);
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog))
+        return problems << QStringLiteral("the window never became active");
+    QWidget *first = dialog->nextInFocusChain();
+    while (first != dialog && !((first->focusPolicy() & Qt::TabFocus) && first->isVisible() && first->isEnabled()))
+        first = first->nextInFocusChain();
+    const QStringList reached = tabChain(first);
+    for (QWidget *control : dialog->findChildren<QWidget *>()) {
+        if ((control->focusPolicy() & Qt::TabFocus) && control->isVisible() && control->isEnabled() &&
+            !control->focusProxy() && !control->objectName().isEmpty() && !reached.contains(control->objectName()))
+            problems << control->objectName() + QStringLiteral(" not reached by Tab (") + reached.join(QLatin1String(", ")) +
+                            QLatin1Char(')');
+    }
+    return problems;
 }

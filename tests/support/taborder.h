@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTextEdit>
 #include <QtTest>
 
 // The controls Tab goes through from `start`, in order, by objectName, until
@@ -15,7 +16,8 @@ inline QStringList tabChain(QWidget *start)
         if (!now)
             break;
         // Where Tab is typed as text (a description), Ctrl+Tab leaves.
-        const bool typesTab = now->inherits("QTextEdit") || now->inherits("QPlainTextEdit");
+        const auto *text = qobject_cast<QTextEdit *>(now);
+        const bool typesTab = text && !text->isReadOnly() && !text->tabChangesFocus();
         QTest::keyClick(now, Qt::Key_Tab, typesTab ? Qt::ControlModifier : Qt::NoModifier);
         QWidget *next = QApplication::focusWidget();
         if (!next)
