@@ -1,6 +1,7 @@
 // The trash from the main window: what the sign-in does with it, its
 // command, and the word said after a deletion.
 #include "mainwindow/uLixeira.h"
+#include "mainwindow/taskgridview.h"
 #include "mainwindow/uMain.h"
 #include "platform/ui/dialogrunner.h"
 #include "platform/ui/messagebox.h"
@@ -28,6 +29,7 @@ void TfrmMain::afterSignIn()
     }
     updateTrashCaption();
     startReminders();
+    tvMain->setFocus(); // keys act on the list at once
     // Once the list is up: what a window left unsaved when its program ended.
     QTimer::singleShot(0, this, &TfrmMain::offerDrafts);
 }

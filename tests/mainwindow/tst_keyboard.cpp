@@ -140,6 +140,7 @@ void TestKeyboard::tabGoesThroughTheWindowInOrder()
     const int user = f.signInNewUser();
     f.db.addTask({.userId = user, .subject = QStringLiteral("Uma tarefa")});
     f.window.RefreshCadernos();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.window.tvMain)); // from the sign-in on
     // The search box, the notebooks, the tasks (Tab leaves the grid, the arrows
     // move in it), the reading pane and its button.
     QCOMPARE(tabChain(f.window.edtPesquisa), (QStringList{"edtPesquisa", "btAddCadernos", "gdCadernos", "tvMain",
