@@ -129,15 +129,17 @@ QList<RibbonKeyTips::Target> RibbonKeyTips::commandTargets(int tab) const
             }
             // A box (or boxes) of the group: each takes the focus.
             QList<QWidget *> boxes;
-            if (item->focusPolicy() & Qt::TabFocus)
+            if (item->focusPolicy() & Qt::TabFocus) {
                 boxes << item;
-            for (QWidget *child : item->findChildren<QWidget *>()) {
-                // A box's own parts (a combo box's line edit) are the box.
-                bool part = false;
-                for (QWidget *up = child->parentWidget(); up && up != item; up = up->parentWidget())
-                    part = part || (up->focusPolicy() & Qt::TabFocus);
-                if ((child->focusPolicy() & Qt::TabFocus) && !child->isHidden() && !part)
-                    boxes << child;
+            } else {
+                for (QWidget *child : item->findChildren<QWidget *>()) {
+                    // A box's own parts (a combo box's line edit) are the box.
+                    bool part = false;
+                    for (QWidget *up = child->parentWidget(); up && up != item; up = up->parentWidget())
+                        part = part || (up->focusPolicy() & Qt::TabFocus);
+                    if ((child->focusPolicy() & Qt::TabFocus) && !child->isHidden() && !part)
+                        boxes << child;
+                }
             }
             for (QWidget *box : boxes)
                 targets.append({captionOf(box), box, {}, box->isEnabled(), [box] { focusBox(box); }});
@@ -244,6 +246,15 @@ bool RibbonKeyTips::keyPressed(QKeyEvent *event)
             hide();
         }
         return true;
+    }
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+        return true; // pressed on the way to another key
+    default:
+        break;
     }
     QString letter;
     if (!isTipKey(event, &letter) || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -9,7 +10,6 @@
 #include <functional>
 
 class QKeyEvent;
-class QLabel;
 class QToolButton;
 class QWidget;
 class Ribbon;
@@ -52,7 +52,7 @@ private:
         bool enabled = true;
         std::function<void()> act;
         QString tip;
-        QLabel *badge = nullptr;
+        QPointer<QLabel> badge; // the window may have gone with it
     };
 
     bool ours(QObject *watched) const;

@@ -147,7 +147,8 @@ void TestRibbonKeyTips::escGoesBackOneLevelAndClicksHide()
     Window w;
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     w.alt();
-    w.key(QStringLiteral("p"));
+    QTest::keyClick(w.text, Qt::Key_Shift); // on the way to a capital: the tips stay
+    w.key(QStringLiteral("P"));
     QCOMPARE(w.tips()->level(), RibbonKeyTips::Level::Commands);
     QTest::keyClick(w.text, Qt::Key_Escape);
     QCOMPARE(w.tips()->level(), RibbonKeyTips::Level::Tabs);
