@@ -46,6 +46,13 @@ void writeWholeFile(const QString &path, const QByteArray &bytes)
                            .arg(QDir::toNativeSeparators(path), fileErrorText(file.systemError())));
 }
 
+QString exportedText(qsizetype count, const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return count == 1 ? QStringLiteral("Uma tarefa exportada para \"%1\".").arg(name)
+                      : QStringLiteral("%1 tarefas exportadas para \"%2\".").arg(count).arg(name);
+}
+
 } // namespace
 
 QList<qint64> TfrmMain::listedTaskIds(bool allNotebooks) const
@@ -87,10 +94,7 @@ void TfrmMain::exportTasks(bool focusedOnly)
             taskexchange::readTasks(DM->FDConn, CurrentUserId, ids, options.attachmentLimitBytes());
         const QByteArray bytes = icalendar::write(tasks, now());
         writeWholeFile(path, bytes);
-        tell(tasks.size() == 1 ? QStringLiteral("Uma tarefa exportada para \"%1\".").arg(QFileInfo(path).fileName())
-                               : QStringLiteral("%1 tarefas exportadas para \"%2\".")
-                                     .arg(tasks.size())
-                                     .arg(QFileInfo(path).fileName()));
+        tell(exportedText(tasks.size(), path));
     } catch (const AppError &e) {
         MessageBox::error(this, kCaption, e.message());
     }
@@ -120,10 +124,7 @@ void TfrmMain::exportSpreadsheet()
             rows.append(tasktable::cells(task, true));
         const csvfile::Written csv = csvfile::write(tasktable::headings(true), rows);
         writeWholeFile(path, csv.bytes);
-        QString told = tasks.size() == 1 ? QStringLiteral("Uma tarefa exportada para \"%1\".").arg(QFileInfo(path).fileName())
-                                         : QStringLiteral("%1 tarefas exportadas para \"%2\".")
-                                               .arg(tasks.size())
-                                               .arg(QFileInfo(path).fileName());
+        QString told = exportedText(tasks.size(), path);
         if (csv.replaced > 0)
             told += QStringLiteral(" %1 caractere(s) das descrições que a planilha não representa foram gravados como \"?\".")
                         .arg(csv.replaced);

@@ -36,8 +36,7 @@ void describe(ExchangedTask &task, const QByteArray &blob, const Reading &readin
 QList<ExchangedTask> readTasks(FbConnection &connection, int userId, const QList<qint64> &ids, const Reading &reading)
 {
     const bool description = reading.descriptionText || reading.descriptionHtml;
-    QHash<qint64, ExchangedTask> byId;
-    QList<ExchangedTask> read;
+    QList<ExchangedTask> read; // in the statements' order
     QList<qint64> readIds;
     QList<QByteArray> blobs;
     for (qsizetype from = 0; from < ids.size(); from += kChunk) {
@@ -75,15 +74,18 @@ QList<ExchangedTask> readTasks(FbConnection &connection, int userId, const QList
     if (description)
         forEachInParallel(read.size(), [&](qsizetype i) { describe(read[i], blobs.at(i), reading); });
     blobs.clear();
-    for (qsizetype i = 0; i < read.size(); ++i)
-        byId.insert(readIds.at(i), std::move(read[i]));
+    QHash<qint64, qsizetype> position;
+    for (qsizetype i = 0; i < readIds.size(); ++i)
+        position.insert(readIds.at(i), i);
     const QHash<qint64, QList<attachments::Stored>> files =
-        reading.attachments ? attachments::loadForTasks(connection, byId.keys()) : QHash<qint64, QList<attachments::Stored>>();
+        reading.attachments ? attachments::loadForTasks(connection, readIds) : QHash<qint64, QList<attachments::Stored>>();
     QList<ExchangedTask> tasks;
+    tasks.reserve(read.size());
     for (qint64 id : ids) {
-        auto it = byId.find(id);
-        if (it == byId.end())
+        const auto at = position.constFind(id);
+        if (at == position.cend())
             continue;
+        ExchangedTask &task = read[*at];
         for (const attachments::Stored &file : files.value(id)) { // oldest first, as they were attached
             ExchangedAttachment out{file.name, -1, {}};
             if (file.storedSize <= reading.inlineLimit) { // compressed, it is never larger than the file
@@ -93,9 +95,9 @@ QList<ExchangedTask> readTasks(FbConnection &connection, int userId, const QList
                 } catch (const attachments::TooLarge &) {
                 }
             }
-            it->attachments.append(out);
+            task.attachments.append(out);
         }
-        tasks.append(*it);
+        tasks.append(task); // implicitly shared: a copy costs no text
     }
     return tasks;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/uTarefas.h"
+#include "platform/ui/richtextedit.h"
 #include "storage/dataset.h"
 #include "storage/fbquery.h"
 #include "tests/support/answers.h"
@@ -42,4 +43,19 @@ struct EditorFixture
         return q.isEmpty() ? Row() : q.rows().first();
     }
     int taskCount() { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM TAREFAS")).toInt(); }
+};
+
+// A new task in a shown window, the caret in its description.
+struct Typing : EditorFixture
+{
+    Typing()
+    {
+        editor->NovaTarefa();
+        editor->show();
+        editor->activateWindow();
+        active = QTest::qWaitForWindowActive(editor.get());
+        editor->Editor->setFocus();
+    }
+    TfrmTarefas &w() { return *editor; }
+    bool active = false; // keys reach the description only in the active window
 };

@@ -66,25 +66,6 @@ private slots:
     void pastedPictureBecomesPartOfTheDescription();
 };
 
-namespace {
-
-// A new task in a shown window, the caret in its description.
-struct Typing : EditorFixture
-{
-    Typing()
-    {
-        editor->NovaTarefa();
-        editor->show();
-        editor->activateWindow();
-        active = QTest::qWaitForWindowActive(editor.get());
-        editor->Editor->setFocus();
-    }
-    TfrmTarefas &w() { return *editor; }
-    bool active = false; // keys reach the description only in the active window
-};
-
-} // namespace
-
 void TestEditorFormat::boldByShortcutFollowsTheCaret()
 {
     Typing f;

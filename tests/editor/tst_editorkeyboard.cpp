@@ -22,24 +22,6 @@
 #include <QTextList>
 #include <QToolButton>
 
-namespace {
-
-struct Typing : EditorFixture
-{
-    Typing()
-    {
-        editor->NovaTarefa();
-        editor->show();
-        editor->activateWindow();
-        active = QTest::qWaitForWindowActive(editor.get());
-        editor->Editor->setFocus();
-    }
-    TfrmTarefas &w() { return *editor; }
-    bool active = false;
-};
-
-} // namespace
-
 class TestEditorKeyboard : public QObject
 {
     Q_OBJECT
@@ -78,9 +60,7 @@ void TestEditorKeyboard::keyTipsRunTheCommands()
     QTest::keyClicks(f.w().Editor, QStringLiteral("texto"));
     f.w().Editor->selectAll();
     QStringList ran;
-    for (QAction *action : f.w().findChildren<QAction *>())
-        if (!action->objectName().isEmpty())
-            connect(action, &QAction::triggered, &f.w(), [&ran, action] { ran << action->objectName(); });
+    recordTriggeredActions(&f.w(), &ran);
     typeKeyTips(letters);
     QTRY_COMPARE(ran, QStringList{command});
     QCOMPARE(f.w().Editor->toPlainText(), QStringLiteral("texto")); // no letter typed
@@ -92,28 +72,14 @@ void TestEditorKeyboard::everyCommandHasATip()
     Typing f;
     QVERIFY(f.active);
     typeKeyTips(QString());
-    QStringList tabs;
-    for (const RibbonKeyTips::Shown &s : f.w().ribbon->keyTips()->shown())
-        tabs << s.tip + QLatin1Char('=') + s.caption;
-    QCOMPARE(tabs, (QStringList{"P=Página Inicial", "O=Opções"}));
+    QCOMPARE(shownTips(f.w().ribbon), (QStringList{"P=Página Inicial", "O=Opções"}));
     for (const QString &tab : {QStringLiteral("P"), QStringLiteral("O")}) {
         QTest::keyClick(QApplication::focusWidget(), tab.at(0).toLower().toLatin1());
-        QSet<QString> tips;
-        QSet<QWidget *> covered;
-        for (const RibbonKeyTips::Shown &s : f.w().ribbon->keyTips()->shown()) {
-            QVERIFY2(!s.tip.isEmpty(), qPrintable(s.caption));
-            QVERIFY2(!tips.contains(s.tip), qPrintable(s.tip));
-            tips.insert(s.tip);
-            covered.insert(s.widget);
-        }
-        for (RibbonGroup *group : f.w().ribbon->tab(f.w().ribbon->currentTab())->groups())
-            for (QWidget *item : group->items())
-                if (qobject_cast<QToolButton *>(item))
-                    QVERIFY2(covered.contains(item), qPrintable(item->objectName()));
-        if (tab == QLatin1String("P")) {
-            QVERIFY(covered.contains(f.w().cbFontName));
-            QVERIFY(covered.contains(f.w().cbFontSize));
-        }
+        QList<QWidget *> commands = currentTabButtons(f.w().ribbon);
+        if (tab == QLatin1String("P"))
+            commands << f.w().cbFontName << f.w().cbFontSize;
+        const QStringList problems = tipProblems(f.w().ribbon, commands);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("\n"))));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
 }

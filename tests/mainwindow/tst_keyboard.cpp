@@ -17,18 +17,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-namespace {
-
-QStringList shownTips(TfrmMain &w)
-{
-    QStringList out;
-    for (const RibbonKeyTips::Shown &s : w.ribbon->keyTips()->shown())
-        out << s.tip + QLatin1Char('=') + s.caption;
-    return out;
-}
-
-} // namespace
-
 class TestKeyboard : public QObject
 {
     Q_OBJECT
@@ -70,9 +58,7 @@ void TestKeyboard::keyTipsRunTheCommands()
     DialogRunner::queue(QStringLiteral("dlgVisualizarImpressao"), [](QDialog *) { return int(QDialog::Rejected); });
     FileDialogs::setNextPath(QString());
     QStringList ran;
-    for (QAction *action : f.window.findChildren<QAction *>())
-        if (!action->objectName().isEmpty())
-            connect(action, &QAction::triggered, &f.window, [&ran, action] { ran << action->objectName(); });
+    recordTriggeredActions(&f.window, &ran);
     typeKeyTips(letters);
     QTRY_COMPARE(ran, QStringList{command});
     QCOMPARE(f.window.ribbon->keyTips()->level(), RibbonKeyTips::Level::Hidden);
@@ -87,32 +73,20 @@ void TestKeyboard::everyCommandHasATip()
     f.signInNewUser();
     f.window.tvMain->setFocus();
     typeKeyTips(QString());
-    QCOMPARE(shownTips(f.window), (QStringList{"A=Arquivo", "P=Página Inicial", "R=Recuperar"}));
+    QCOMPARE(shownTips(f.window.ribbon), (QStringList{"A=Arquivo", "P=Página Inicial", "R=Recuperar"}));
     for (const QString &level : {QStringLiteral("A"), QStringLiteral("P"), QStringLiteral("R")}) {
         QTest::keyClick(QApplication::focusWidget(), level.at(0).toLower().toLatin1());
-        const QList<RibbonKeyTips::Shown> shown = f.window.ribbon->keyTips()->shown();
-        QSet<QString> tips;
-        QSet<QWidget *> covered;
-        for (const RibbonKeyTips::Shown &s : shown) {
-            QVERIFY2(!s.tip.isEmpty() && !s.caption.isEmpty(), qPrintable(s.caption));
-            QVERIFY2(!tips.contains(s.tip), qPrintable(s.tip + QLatin1Char(' ') + s.caption));
-            tips.insert(s.tip);
-            covered.insert(s.widget);
-        }
         QList<QWidget *> commands;
         if (level == QLatin1String("A")) {
             for (QAbstractButton *b : f.window.ribbon->appMenu()->findChildren<QAbstractButton *>())
                 if (b->isVisible() && b->objectName() != QLatin1String("ribbonAppMenuBack"))
                     commands << b;
         } else {
-            for (RibbonGroup *group : f.window.ribbon->tab(f.window.ribbon->currentTab())->groups())
-                for (QWidget *item : group->items())
-                    if (qobject_cast<QToolButton *>(item) && item->isVisible())
-                        commands << item;
+            commands = currentTabButtons(f.window.ribbon);
         }
         QVERIFY(!commands.isEmpty());
-        for (QWidget *command : commands)
-            QVERIFY2(covered.contains(command), qPrintable(command->objectName()));
+        const QStringList problems = tipProblems(f.window.ribbon, commands);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("\n"))));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(f.window.ribbon->keyTips()->level(), RibbonKeyTips::Level::Tabs);
     }
