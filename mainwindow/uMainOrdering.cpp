@@ -4,11 +4,14 @@
 #include "storage/taskorder.h"
 #include "mainwindow/uMain.h"
 #include "platform/ui/busycursor.h"
+#include "platform/ui/messagebox.h"
 #include "storage/apperror.h"
 #include "storage/dataset.h"
+#include "storage/fbquery.h"
 #include "storage/ufDataModule.h"
 #include "storage/undosteps.h"
 
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QScopeGuard>
@@ -52,8 +55,30 @@ void TfrmMain::moveFocusedTaskTo(int row)
         || row >= FDQryTarefas->rowCount() || row == FDQryTarefas->currentRow())
         return;
     const qint64 id = FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
-    moveTasksOnto({id}, FDQryTarefas->value(QStringLiteral("ASSUNTO")).toString(),
-                  FDQryTarefas->value(row, QStringLiteral("ID")).toLongLong(), id);
+    const qint64 target = FDQryTarefas->value(row, QStringLiteral("ID")).toLongLong();
+    const QString subject = FDQryTarefas->value(QStringLiteral("ASSUNTO")).toString();
+    // Up or down as the person sees it, judged by the stored order: when
+    // another program has put the neighbour on the other side meanwhile, the
+    // move would go the wrong way, so the list shows the stored order instead.
+    FbQuery stored(DM->FDConn);
+    stored.setSql(QStringLiteral("SELECT ID, ORDEM FROM TAREFAS WHERE ID IN (:TAREFA, :ALVO)"));
+    stored.setParam(QStringLiteral("TAREFA"), id);
+    stored.setParam(QStringLiteral("ALVO"), target);
+    stored.open();
+    QHash<qint64, qint64> order;
+    for (const Row &r : stored.rows())
+        order.insert(r.at(0).toLongLong(), r.at(1).toLongLong());
+    const bool down = row > FDQryTarefas->currentRow();
+    if (order.size() == 2 && (down ? order.value(target) < order.value(id) : order.value(target) > order.value(id))) {
+        reopenTaskList();
+        focusTaskOrFirst(id);
+        MessageBox::information(this, QStringLiteral("Orbilane"),
+                                QStringLiteral("A ordem das tarefas foi alterada em outro programa; a lista mostra agora "
+                                               "a ordem gravada e a tarefa \"%1\" não foi movida.")
+                                    .arg(subject));
+        return;
+    }
+    moveTasksOnto({id}, subject, target, id); // a task gone meanwhile is told there
 }
 
 void TfrmMain::moveTasksOnto(const QList<qint64> &ids, const QString &subject, qint64 targetId, const QVariant &focus)

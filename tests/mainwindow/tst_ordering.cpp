@@ -6,6 +6,7 @@
 #include "mainwindow/taskgridview.h"
 #include "mainwindow/taskmodel.h"
 #include "storage/taskorder.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/searchbox.h"
 #include "storage/apperror.h"
 #include "storage/fbquery.h"
@@ -406,13 +407,21 @@ void TestOrdering::keyboardMoveReadsTheStoredOrder()
     f.db.exec(QStringLiteral("UPDATE TAREFAS SET ORDEM = 1 WHERE ID = %1").arg(ids[3]));
     f.window.tvMain->setFocus();
     QTest::keyClick(f.window.tvMain, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
-    // Onto "o8", listed above it, from where "o9" is stored (the top): it takes
-    // the place of "o8", which moves up; no two tasks in one place.
+    // "o8", listed above it, is below it in the stored order: up would be a move
+    // down. Nothing moves; the person is told and sees the stored order.
+    QCOMPARE(orderOf(f.db, ids[3]), 1);
+    QCOMPARE(MessageBox::shownBoxes().last().text,
+             QStringLiteral("A ordem das tarefas foi alterada em outro programa; a lista mostra agora a ordem gravada e "
+                            "a tarefa \"o9\" não foi movida."));
+    QCOMPARE(f.listedSubjects(), (QStringList{"o9", "o3", "o5", "o8", "o12"}));
+    QCOMPARE(f.window.FDQryTarefas->value(QStringLiteral("ASSUNTO")).toString(), QStringLiteral("o9"));
+    QVERIFY(!f.window.btDesfazer->isEnabled());
+
+    // From the order as it is now, the same key moves it.
+    QTest::keyClick(f.window.tvMain, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f.listedSubjects(), (QStringList{"o3", "o9", "o5", "o8", "o12"}));
     const QList<qint64> after = allOrders(f.db);
     QCOMPARE(QSet<qint64>(after.begin(), after.end()).size(), after.size());
-    QCOMPARE(orderOf(f.db, ids[3]), 8);
-    QCOMPARE(f.listedSubjects(), (QStringList{"o3", "o5", "o8", "o9", "o12"}));
-    QCOMPARE(f.window.FDQryTarefas->value(QStringLiteral("ASSUNTO")).toString(), QStringLiteral("o9"));
 }
 
 void TestOrdering::aDragHeldAtAnEdgeScrollsTheList()
