@@ -4,6 +4,7 @@ AttachmentProgress::AttachmentProgress(QWidget *parent, const QString &label) : 
 
 AttachmentProgress::~AttachmentProgress()
 {
+    m_inputDuringWaits.reset();
     delete m_dialog;
 }
 
@@ -24,6 +25,8 @@ bool AttachmentProgress::report(qint64 done, qint64 total)
         m_dialog->setMinimumDuration(0);
         m_dialog->setAutoClose(false);
         m_dialog->setAutoReset(false);
+        m_inputDuringWaits = std::make_unique<serverwait::InputDuringWaits>(m_dialog.data());
+        QObject::connect(m_dialog, &QProgressDialog::canceled, [] { serverwait::cancel(); });
     }
     // Per mille, so that files beyond 2 GiB fit the dialog's int range.
     m_dialog->setValue(int(std::min<qint64>(1000, done * 1000 / std::max<qint64>(1, total))));

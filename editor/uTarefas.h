@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/attachments.h"
 #include "storage/taskrevision.h"
 
 #include <QDialog>
@@ -10,6 +11,7 @@
 
 class DataSet;
 class DraftKeeper;
+class FbTransaction;
 struct TaskDraft;
 class NullableDateEdit;
 class QAction;
@@ -182,9 +184,15 @@ private:
     QString describe(const QString &column, const QVariant &value) const;
     void connectCommands();
     void buildAttachmentMenu();
-    // Stores the pending files from the last item to the first; false when a
-    // store failed or was cancelled, which ends the save.
-    bool storePendingAttachments(qint64 taskId);
+    // What stores the pending files, from the last item to the first, in the
+    // transaction that writes the task: the task and its files are kept
+    // together or not at all. A file that cannot be stored (unreadable, a
+    // name the database cannot hold) is left out and told of afterwards; a
+    // cancelled one ends the whole write with attachments::Cancelled.
+    std::function<void(FbTransaction &)> pendingAttachmentsWriter();
+    // Once the write is committed: the items of the stored files become
+    // stored attachments, those left out are told of and dropped.
+    void showAttachmentsWritten();
     // Writes the stored attachments with these IDs into a folder the person
     // picks, each under a name of its own; says which were not written and
     // why, and drops the items of those another program deleted.
@@ -194,6 +202,14 @@ private:
     // Empties the folder of opened copies, keeping those still in use.
     void tidyOpenedCopies();
     bool acceptsDroppedFiles(const class QMimeData *data) const;
+
+    struct WrittenAttachment
+    {
+        QListWidgetItem *item;
+        attachments::Stored stored;
+        QString refusal; // why the file was left out; empty when stored
+    };
+    QList<WrittenAttachment> m_attachmentsWritten; // by the last write, until it is shown
 
     bool m_showing = false;     // the record's values are being put into the field editors
     bool m_saveStopped = false;

@@ -174,35 +174,49 @@ void TfrmTarefas::CarregaAnexos(const QString &AID_Tarefa)
     }
 }
 
-bool TfrmTarefas::storePendingAttachments(qint64 taskId)
+std::function<void(FbTransaction &)> TfrmTarefas::pendingAttachmentsWriter()
 {
-    for (int row = lstAnexos->count() - 1; row >= 0; --row) {
-        QListWidgetItem *item = lstAnexos->item(row);
-        if (isStored(item))
+    return [this](FbTransaction &transaction) {
+        m_attachmentsWritten.clear(); // a write tried again starts over
+        const qint64 taskId = FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
+        for (int row = lstAnexos->count() - 1; row >= 0; --row) {
+            QListWidgetItem *item = lstAnexos->item(row);
+            if (isStored(item))
+                continue;
+            const QString path = item->data(PendingPathRole).toString();
+            AttachmentProgress progress(this, QStringLiteral("Anexando %1...").arg(attachments::namePart(path)));
+            WrittenAttachment written{item, {}, {}};
+            try {
+                written.stored = attachments::store(DM->FDConn, transaction, taskId, path, progress.callback());
+            } catch (const attachments::RefusedFile &e) {
+                written.refusal = e.message(); // the other files are stored all the same
+            } catch (const AppError &e) {
+                if (progress.cancelled())
+                    throw attachments::Cancelled(
+                        QStringLiteral("O arquivo %1 não foi anexado.").arg(attachments::namePart(path)));
+                throw;
+            }
+            m_attachmentsWritten.append(written);
+        }
+    };
+}
+
+void TfrmTarefas::showAttachmentsWritten()
+{
+    for (const WrittenAttachment &written : std::exchange(m_attachmentsWritten, {})) {
+        const int row = lstAnexos->row(written.item);
+        if (row < 0)
             continue;
-        const QString path = item->data(PendingPathRole).toString();
-        AttachmentProgress progress(this, QStringLiteral("Anexando %1...").arg(attachments::namePart(path)));
-        attachments::Stored stored;
-        try {
-            stored = attachments::store(DM->FDConn, taskId, path, progress.callback());
-        } catch (const attachments::RefusedFile &e) {
-            MessageBox::show(this, MessageBox::Critical, QStringLiteral("Erro ao salvar arquivo..."), e.message(),
+        if (!written.refusal.isEmpty()) {
+            MessageBox::show(this, MessageBox::Critical, QStringLiteral("Erro ao salvar arquivo..."), written.refusal,
                              MessageBox::Ok);
             delete lstAnexos->takeItem(row);
             continue;
-        } catch (const attachments::Cancelled &) {
-            return false; // this item and those above it stay pending
-        } catch (const AppError &e) {
-            ErrorReportingApplication::reportError(e.message());
-            return false;
         }
-        // The item is the stored attachment from now on, whatever happens to
-        // the rest of the save.
-        item->setData(PendingPathRole, QString());
-        item->setData(AttachmentIdRole, stored.id);
-        attachmentitems::describeStored(item, stored.name, stored.storedSize);
+        written.item->setData(PendingPathRole, QString());
+        written.item->setData(AttachmentIdRole, written.stored.id);
+        attachmentitems::describeStored(written.item, written.stored.name, written.stored.storedSize);
     }
-    return true;
 }
 
 void TfrmTarefas::tidyOpenedCopies()

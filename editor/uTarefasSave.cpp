@@ -68,22 +68,20 @@ bool TfrmTarefas::save()
     });
 
     prepareRecord();
-    if (!postRecord())
-        return false;
-    m_storedStatus = FDQryTarefas->value(QStringLiteral("STATUS")).toInt();
-    showRecord();
-
-    // The task row stays saved even when an attachment is not: the save
-    // ends there and the pending ones are tried again at the next save.
-    const qint64 id = FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
-    if (!storePendingAttachments(id)) {
-        FDQryTarefas->edit(); // still changed: the next save stores what is pending
-        // The task row, and maybe some attachments, are stored: the owner's
-        // lists must show them all the same.
-        if (refreshOwner)
-            refreshOwner();
+    // The task and its pending files are written in one transaction: a
+    // failure or a cancelled file leaves everything as it was stored, and the
+    // window with everything unsaved.
+    try {
+        if (!postRecord())
+            return false;
+    } catch (const attachments::Cancelled &) {
+        statusBar->showMessage(QStringLiteral("Salvamento cancelado: nada foi gravado."), 10000);
         return false;
     }
+    m_storedStatus = FDQryTarefas->value(QStringLiteral("STATUS")).toInt();
+    showRecord();
+    showAttachmentsWritten();
+    const qint64 id = FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
     CarregaAnexos(QString::number(id));
 
     bbModified->hide();
@@ -121,7 +119,7 @@ bool TfrmTarefas::postRecord()
     // A failed post keeps the record in its state with its values; the error
     // box shows the database's reason.
     if (FDQryTarefas->state() == DataSet::State::Insert) {
-        FDQryTarefas->postKeepingChanges();
+        FDQryTarefas->postKeepingChanges({}, pendingAttachmentsWriter());
         rememberStored();
         return true;
     }
@@ -133,7 +131,7 @@ bool TfrmTarefas::postRecord()
                 throw RecordMissing::task();
             if (*stored != m_loaded)
                 throw EditConflict(*stored);
-        });
+        }, pendingAttachmentsWriter());
     } catch (const EditConflict &conflict) {
         return resolveConflict(conflict.stored());
     } catch (const RecordMissing &missing) {
@@ -190,7 +188,7 @@ bool TfrmTarefas::saveAsNewTask()
         if (isStored(lstAnexos->item(row)))
             delete lstAnexos->takeItem(row);
     }
-    FDQryTarefas->postKeepingChanges();
+    FDQryTarefas->postKeepingChanges({}, pendingAttachmentsWriter());
     rememberStored();
     return true;
 }

@@ -77,10 +77,15 @@ void DueReminders::check()
                        if (!self)
                            return;
                        if (!error.isEmpty()) {
-                           if (!std::exchange(self->m_toldCheckFailure, true))
-                               emit self->message(QStringLiteral("Os lembretes não puderam ser verificados: ") + error);
+                           if (self->m_toldCheckFailure.isEmpty()) {
+                               self->m_toldCheckFailure =
+                                   QStringLiteral("Os lembretes não puderam ser verificados: ") + error;
+                               emit self->message(self->m_toldCheckFailure);
+                           }
                            return;
                        }
+                       if (!self->m_toldCheckFailure.isEmpty())
+                           emit self->messageWithdrawn(std::exchange(self->m_toldCheckFailure, {}));
                        const QList<duedates::DueTask> due = duedates::fallingDue(rows, from, to);
                        for (const duedates::DueTask &task : due) {
                            if (self->claim(task, to))

@@ -41,6 +41,8 @@ signals:
     void summaryRequested();
     // Something the person should read in the status bar.
     void message(const QString &text);
+    // A message said earlier no longer holds (the check that failed worked again).
+    void messageWithdrawn(const QString &text);
     // A check is done: whether the day changed and whether a task fell due in it.
     void checked(bool dayChanged, bool fellDue);
 
@@ -60,5 +62,5 @@ private:
     std::unique_ptr<ReminderLedger> m_ledger;
     QDateTime m_checkedUpTo;
     bool m_toldLedgerFailure = false;
-    bool m_toldCheckFailure = false;
+    QString m_toldCheckFailure; // the message said, until a check works again
 };

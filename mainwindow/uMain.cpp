@@ -131,7 +131,7 @@ void TfrmMain::buildStatusBar()
     lblItens = new QLabel(QStringLiteral("Itens:"));
     lblItens->setObjectName(QStringLiteral("lblItens"));
     lblItens->setMinimumWidth(40);
-    lblAviso = new QLabel;
+    lblAviso = new StatusMessage;
     lblAviso->setObjectName(QStringLiteral("lblAviso"));
     lblVencimentos = new QLabel;
     lblVencimentos->setObjectName(QStringLiteral("lblVencimentos"));

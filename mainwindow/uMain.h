@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/statusmessage.h"
 #include "storage/duedates.h"
 
 #include <QDateTime>
@@ -90,7 +91,7 @@ public:
 
     // Status bar.
     QLabel *lblUsuario, *lblItens;
-    QLabel *lblAviso; // what the last command did, when it is worth saying
+    StatusMessage *lblAviso; // what the last command did, when it is worth saying
     QLabel *lblVencimentos; // how many tasks are overdue and due today; a click lists them
     QToolButton *btPainelLeituraOpen;
     ZoomSlider *dxZoomTrackBar1;
@@ -245,6 +246,8 @@ private:
     // Tells the person that a task was deleted by someone else, then lists the tasks as they are now.
     void tellMissingAndRefresh(const RecordMissing &missing);
     void updateTrashCaption();
+    // Whether the database has the trash, looked at again while it had none.
+    bool trashAvailableNow();
     // Due dates: the badges' counts shown, the summary in the status bar, the
     // reminders started, and what a minute passing changes on screen.
     void showBadgeCounts(const QList<QList<QVariant>> &rows);

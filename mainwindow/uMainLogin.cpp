@@ -11,6 +11,7 @@
 #include "storage/win1252.h"
 #include "storage/ufDataModule.h"
 #include "users/accountsql.h"
+#include "users/accountwrites.h"
 #include "users/fLogin.h"
 #include "users/session.h"
 
@@ -38,6 +39,8 @@ void TfrmMain::TimerLoginTimer()
     cxSplitterTarefas->setSizes({std::max(0, total - pane), pane});
     EfetuaLogin();
     if (CurrentUserId != 0) {
+        // Lets the accounts window of another program know this account is in use.
+        DM->FDConn.setSessionTag(QString::fromLatin1(kSessionAccountTag), QString::number(CurrentUserId));
         OpenCadernos();
         afterSignIn();
     }

@@ -244,7 +244,7 @@ void TfrmMain::Excluir1Click()
                              QStringLiteral("Confirma a exclusão deste Caderno? Todas as tarefas relacionadas "
                                             "serão excluídas.")) != MessageBox::Yes)
         return;
-    if (m_trashAvailable) {
+    if (trashAvailableNow()) {
         // Its tasks go to the trash, from which each can come back (to no notebook then).
         trash::moveNotebookToTrash(DM->FDConn, focusedNotebookId(), CurrentUserId, now());
     } else {

@@ -42,6 +42,10 @@ void TfrmMain::startReminders()
     if (!m_reminders) {
         m_reminders = new DueReminders(backgroundReader(), [this] { return now(); }, this);
         connect(m_reminders, &DueReminders::message, this, &TfrmMain::tell);
+        connect(m_reminders, &DueReminders::messageWithdrawn, this, [this](const QString &text) {
+            if (lblAviso->text() == text)
+                tell(QString());
+        });
         connect(m_reminders, &DueReminders::openRequested, this, &TfrmMain::openTaskFromReminder);
         connect(m_reminders, &DueReminders::summaryRequested, this, [this] {
             bringToFront();

@@ -85,7 +85,7 @@ void TfrmMain::btExcluirClick()
     const QString subject = FDQryTarefas->value(QStringLiteral("ASSUNTO")).toString();
     const QVariant status = FDQryTarefas->value(QStringLiteral("STATUS"));
     const QVariant notebook = FDQryTarefas->value(QStringLiteral("CADERNO_ID"));
-    if (!m_trashAvailable) {
+    if (!trashAvailableNow()) {
         FDQryTarefas->deleteCurrent(); // a task another program deleted first is gone all the same
         showOwnChange(task, status, notebook, QVariant());
         tell(QStringLiteral("A tarefa foi excluída definitivamente: este banco de dados não tem a lixeira "

@@ -34,6 +34,18 @@ void TfrmMain::afterSignIn()
     QTimer::singleShot(0, this, &TfrmMain::offerDrafts);
 }
 
+bool TfrmMain::trashAvailableNow()
+{
+    // The upgrade step may have given the database its trash since the
+    // sign-in: looked at again when a command needs it, without a restart.
+    if (!m_trashAvailable && CurrentUserId != 0) {
+        m_trashAvailable = trash::isAvailable(DM->FDConn);
+        if (m_trashAvailable)
+            updateTrashCaption();
+    }
+    return m_trashAvailable;
+}
+
 void TfrmMain::updateTrashCaption()
 {
     const int count = m_trashAvailable && CurrentUserId != 0 ? trash::count(DM->FDConn, CurrentUserId) : 0;
@@ -43,14 +55,14 @@ void TfrmMain::updateTrashCaption()
 
 void TfrmMain::tell(const QString &text)
 {
-    lblAviso->setText(text);
+    lblAviso->setMessage(text);
 }
 
 void TfrmMain::btLixeiraClick()
 {
     if (CurrentUserId == 0)
         return;
-    if (!m_trashAvailable) {
+    if (!trashAvailableNow()) {
         MessageBox::information(this, QStringLiteral("Lixeira"), trash::howToEnable());
         return;
     }

@@ -7,6 +7,7 @@
 #include "platform/ui/errorreportingapplication.h"
 #include "platform/ui/serverwaitdialog.h"
 #include "startup/FSplash.h"
+#include "startup/accountgone.h"
 #include "startup/startupprobe.h"
 #include "startup/terminationsignals.h"
 #include "storage/apperror.h"
@@ -61,6 +62,7 @@ int runOrbilane(int argc, char **argv)
         DM = dm.get();
         openError = openDataModule(*dm);
         quitOnTerminationSignals(app, [] { DraftKeeper::keepAllNow(); }); // the engine is loaded now: take its signals over
+        endSessionWhenAccountIsGone();
         main = std::make_unique<TfrmMain>();
         frmMain = main.get();
     };

@@ -41,3 +41,16 @@ public:
     {
     }
 };
+
+// The account signed in was removed or made inactive by an administrator
+// after the sign-in: the database refused to store anything for it.
+class AccountGone : public AppError
+{
+public:
+    AccountGone()
+        : AppError(QStringLiteral("A sua conta foi removida ou desativada por um administrador depois que você "
+                                  "entrou; nada foi gravado. A sessão será encerrada; o que não foi salvo fica "
+                                  "guardado e é oferecido na próxima entrada."))
+    {
+    }
+};

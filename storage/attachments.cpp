@@ -183,6 +183,15 @@ Stored insertInto(FbConnection &connection, FbTransaction &transaction, qint64 t
 
 Stored store(FbConnection &connection, qint64 taskId, const QString &path, const Progress &progress)
 {
+    FbTransaction transaction(connection, FbConnection::Isolation::ReadCommitted);
+    const Stored stored = store(connection, transaction, taskId, path, progress);
+    transaction.commit();
+    return stored;
+}
+
+Stored store(FbConnection &connection, FbTransaction &transaction, qint64 taskId, const QString &path,
+             const Progress &progress)
+{
     const QString name = namePart(path);
     checkName(name);
     QFile file(path);
@@ -190,16 +199,13 @@ Stored store(FbConnection &connection, qint64 taskId, const QString &path, const
         throw UnreadableFile(unreadableMessage(name));
     const qint64 total = file.size();
 
-    FbTransaction transaction(connection, FbConnection::Isolation::ReadCommitted);
     ProgressDevice source(file, reportTo(progress, total));
-    const Stored stored = insertInto(connection, transaction, taskId, name, source, [&](const AppError &) {
+    return insertInto(connection, transaction, taskId, name, source, [&](const AppError &) {
         if (source.stopped())
             throw Cancelled(QStringLiteral("O arquivo %1 não foi anexado.").arg(name));
         if (file.error() != QFileDevice::NoError)
             throw UnreadableFile(unreadableMessage(name));
     });
-    transaction.commit();
-    return stored;
 }
 
 Stored storeBytes(FbConnection &connection, FbTransaction &transaction, qint64 taskId, const QString &name,

@@ -89,6 +89,10 @@ private:
 // Throws UnreadableFile, UnstorableName, Cancelled, or AppError for a
 // database failure; in every case nothing of the file is kept.
 Stored store(FbConnection &connection, qint64 taskId, const QString &path, const Progress &progress = {});
+// The same inside the caller's transaction, which keeps it or drops it with
+// the rest of its work. A refused file leaves the transaction usable.
+Stored store(FbConnection &connection, FbTransaction &transaction, qint64 taskId, const QString &path,
+             const Progress &progress = {});
 
 // The same for a content held in memory, named `name`, inside the caller's
 // transaction (which keeps it or drops it with the rest of its work).

@@ -538,7 +538,14 @@ void DataSet::postKeepingChanges(const std::function<void(FbTransaction &)> &che
     write(false, check);
 }
 
-void DataSet::write(bool undoOnFailure, const std::function<void(FbTransaction &)> &check)
+void DataSet::postKeepingChanges(const std::function<void(FbTransaction &)> &check,
+                                 const std::function<void(FbTransaction &)> &alsoWrite)
+{
+    write(false, check, alsoWrite);
+}
+
+void DataSet::write(bool undoOnFailure, const std::function<void(FbTransaction &)> &check,
+                    const std::function<void(FbTransaction &)> &alsoWrite)
 {
     localChange();
     if (m_state != State::Edit && m_state != State::Insert)
@@ -555,10 +562,10 @@ void DataSet::write(bool undoOnFailure, const std::function<void(FbTransaction &
         for (int attempt = 1; !text.isEmpty(); ++attempt) {
             try {
                 std::optional<FbTransaction> transaction;
-                if (check) {
+                if (check || alsoWrite)
                     transaction.emplace(m_connection);
+                if (check)
                     check(*transaction);
-                }
                 FbQuery q(m_connection);
                 q.setTransaction(transaction ? &*transaction : nullptr);
                 q.setSql(text);
@@ -567,12 +574,14 @@ void DataSet::write(bool undoOnFailure, const std::function<void(FbTransaction &
                 if (!inserting && q.rowsAffected() == 0)
                     throw RecordMissing(QStringLiteral("O registro não foi encontrado no banco de dados: "
                                                        "ele pode ter sido excluído por outro usuário."));
+                if (alsoWrite)
+                    alsoWrite(*transaction);
                 if (transaction)
                     transaction->commit();
                 copyReturned(q, row);
                 break;
             } catch (const ConcurrentUpdate &) {
-                if (!check || attempt == 5)
+                if (!(check || alsoWrite) || attempt == 5)
                     throw;
             }
         }

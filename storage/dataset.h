@@ -111,6 +111,11 @@ public:
     // nothing written. What the check reads and what is written are one
     // moment of the database: a change committed in between fails the write.
     void postKeepingChanges(const std::function<void(FbTransaction &)> &check);
+    // The same, with `alsoWrite` run in the transaction after the row is
+    // written and before it commits: what it writes (rows that belong to this
+    // one) is kept together with the row or not at all. `check` may be empty.
+    void postKeepingChanges(const std::function<void(FbTransaction &)> &check,
+                            const std::function<void(FbTransaction &)> &alsoWrite);
     void cancel();
     void deleteCurrent();
 
@@ -158,7 +163,8 @@ private:
     void bindRow(FbQuery &q, const Row &newRow, const Row &oldRow) const;
     void copyReturned(const FbQuery &q, Row &row) const;
     QString generatedUpdate(const Row &newRow, const Row &oldRow) const;
-    void write(bool undoOnFailure, const std::function<void(FbTransaction &)> &check = {});
+    void write(bool undoOnFailure, const std::function<void(FbTransaction &)> &check = {},
+               const std::function<void(FbTransaction &)> &alsoWrite = {});
 
     FbConnection &m_connection;
     FbQuery m_select;

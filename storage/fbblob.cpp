@@ -5,6 +5,7 @@
 #include "storage/fbconnection.h"
 #include "storage/fbtransaction.h"
 #include "storage/fbvalues.h"
+#include "storage/serverwait.h"
 
 #include <algorithm>
 
@@ -37,13 +38,20 @@ FbBlobDevice::FbBlobDevice(FbConnection &connection, FbTransaction &transaction,
     ThrowStatusWrapper status(fbclient::master()->getStatus());
     try {
         ISC_QUAD quad = fbvalues::toQuad(id);
-        m_blob = connection.attachment()->openBlob(&status, transaction.handle(), &quad, 0, nullptr);
-        m_length = totalLength(m_blob, status);
+        IAttachment *attachment = connection.attachment();
+        serverwait::run(connection, [&] {
+            m_blob = attachment->openBlob(&status, transaction.handle(), &quad, 0, nullptr);
+            m_length = totalLength(m_blob, status);
+        });
         status.dispose();
     } catch (const FbException &e) {
         release();
         status.dispose();
         m_connection.raise(e, QStringLiteral("Não foi possível ler o conteúdo gravado."));
+    } catch (const AppError &) {
+        release();
+        status.dispose();
+        throw;
     }
     QIODevice::open(QIODevice::ReadOnly);
 }
@@ -53,13 +61,19 @@ FbBlobDevice::FbBlobDevice(FbConnection &connection, FbTransaction &transaction)
     ThrowStatusWrapper status(fbclient::master()->getStatus());
     try {
         ISC_QUAD quad{};
-        m_blob = connection.attachment()->createBlob(&status, transaction.handle(), &quad, 0, nullptr);
+        IAttachment *attachment = connection.attachment();
+        serverwait::run(connection,
+                        [&] { m_blob = attachment->createBlob(&status, transaction.handle(), &quad, 0, nullptr); });
         m_id = fbvalues::toBlobId(quad);
         status.dispose();
     } catch (const FbException &e) {
         release();
         status.dispose();
         m_connection.raise(e, QStringLiteral("Não foi possível gravar o conteúdo."));
+    } catch (const AppError &) {
+        release();
+        status.dispose();
+        throw;
     }
     QIODevice::open(QIODevice::WriteOnly);
 }
@@ -75,10 +89,16 @@ void FbBlobDevice::release() noexcept
         return;
     // A blob being written and not ended is dropped.
     CheckStatusWrapper quiet(fbclient::master()->getStatus());
-    if (openMode().testFlag(QIODevice::WriteOnly))
-        m_blob->cancel(&quiet);
-    else
-        m_blob->close(&quiet);
+    try {
+        serverwait::run(m_connection, [&] {
+            if (openMode().testFlag(QIODevice::WriteOnly))
+                m_blob->cancel(&quiet);
+            else
+                m_blob->close(&quiet);
+        });
+    } catch (...) {
+        // Reported through `quiet`; only a wait given up ends up here.
+    }
     if (quiet.getState() & IStatus::STATE_ERRORS) {
         m_blob->release();
         m_connection.noteFailure(&quiet);
@@ -102,7 +122,7 @@ void FbBlobDevice::close()
     if (m_blob) {
         ThrowStatusWrapper status(fbclient::master()->getStatus());
         try {
-            m_blob->close(&status); // releases the blob
+            serverwait::run(m_connection, [&] { m_blob->close(&status); }); // releases the blob
             m_blob = nullptr;
             status.dispose();
         } catch (const FbException &e) {
@@ -110,6 +130,11 @@ void FbBlobDevice::close()
             release();
             QIODevice::close();
             m_connection.raise(e, QStringLiteral("Não foi possível gravar o conteúdo."));
+        } catch (const AppError &) {
+            status.dispose();
+            release();
+            QIODevice::close();
+            throw;
         }
     }
     QIODevice::close();
@@ -136,7 +161,8 @@ qint64 FbBlobDevice::readData(char *data, qint64 maxSize)
         ThrowStatusWrapper status(fbclient::master()->getStatus());
         try {
             unsigned got = 0;
-            const int rc = m_blob->getSegment(&status, kSegment, into, &got);
+            int rc = 0;
+            serverwait::run(m_connection, [&] { rc = m_blob->getSegment(&status, kSegment, into, &got); });
             status.dispose();
             if (rc == IStatus::RESULT_NO_DATA) {
                 m_ended = true;
@@ -155,6 +181,10 @@ qint64 FbBlobDevice::readData(char *data, qint64 maxSize)
             m_connection.noteFailure(e.getStatus());
             status.dispose();
             return given > 0 ? given : -1;
+        } catch (const AppError &e) { // a wait given up or cancelled
+            setErrorString(e.message());
+            status.dispose();
+            return -1;
         }
     }
     return given;
@@ -166,14 +196,20 @@ qint64 FbBlobDevice::writeData(const char *data, qint64 maxSize)
         return -1;
     ThrowStatusWrapper status(fbclient::master()->getStatus());
     try {
-        for (qint64 at = 0; at < maxSize; at += kSegment) {
-            const auto n = unsigned(std::min<qint64>(kSegment, maxSize - at));
-            m_blob->putSegment(&status, n, data + at);
-        }
+        serverwait::run(m_connection, [&] {
+            for (qint64 at = 0; at < maxSize; at += kSegment) {
+                const auto n = unsigned(std::min<qint64>(kSegment, maxSize - at));
+                m_blob->putSegment(&status, n, data + at);
+            }
+        });
         status.dispose();
     } catch (const FbException &e) {
         setErrorString(fbclient::statusText(e.getStatus()));
         m_connection.noteFailure(e.getStatus());
+        status.dispose();
+        return -1;
+    } catch (const AppError &e) { // a wait given up or cancelled
+        setErrorString(e.message());
         status.dispose();
         return -1;
     }

@@ -4,12 +4,15 @@
 
 #include "storage/apperror.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QStringDecoder>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 using namespace Firebird;
 
@@ -42,12 +45,35 @@ QString statusText(const IStatus *status)
 
 namespace {
 
-bool hasCode(const IStatus *status, ISC_STATUS code)
+bool hasArgument(const IStatus *status, ISC_STATUS tag, ISC_STATUS value)
 {
     const intptr_t *v = const_cast<IStatus *>(status)->getErrors();
     // The vector is a sequence of (tag, value) pairs, ended by isc_arg_end.
     for (int i = 0; v[i] != isc_arg_end && i < 40; i += 2) {
-        if (v[i] == isc_arg_gds && v[i + 1] == code)
+        if (v[i] == tag && v[i + 1] == value)
+            return true;
+    }
+    return false;
+}
+
+bool hasCode(const IStatus *status, ISC_STATUS code)
+{
+    return hasArgument(status, isc_arg_gds, code);
+}
+
+// The system's error `code` behind a failed file operation: a local engine
+// gives the code; a server, the text of it on its own machine (`english`, a
+// server's usual language, or this machine's own).
+bool hasSystemError(const IStatus *status, int code, const char *english)
+{
+    if (hasArgument(status, isc_arg_unix, code))
+        return true;
+    const intptr_t *v = const_cast<IStatus *>(status)->getErrors();
+    for (int i = 0; v[i] != isc_arg_end && i < 40; i += 2) {
+        if (v[i] != isc_arg_interpreted)
+            continue;
+        const auto *text = reinterpret_cast<const char *>(v[i + 1]);
+        if (qstrcmp(text, english) == 0 || qstrcmp(text, std::strerror(code)) == 0)
             return true;
     }
     return false;
@@ -82,6 +108,21 @@ bool isConnectionLost(const IStatus *status)
     return false;
 }
 
+namespace {
+
+std::function<void()> &accountGoneHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+} // namespace
+
+void onAccountGone(std::function<void()> handler)
+{
+    accountGoneHandler() = std::move(handler);
+}
+
 void raise(const FbException &e, const QString &context, Moment moment)
 {
     const IStatus *status = e.getStatus();
@@ -90,6 +131,11 @@ void raise(const FbException &e, const QString &context, Moment moment)
     const auto add = [&sentence](const QString &more) {
         sentence = sentence.isEmpty() ? more : sentence + QLatin1Char(' ') + more;
     };
+    if (hasCode(status, isc_except) && engine.contains(QLatin1String("E_CONTA_AUSENTE"))) {
+        if (accountGoneHandler() && QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), accountGoneHandler(), Qt::QueuedConnection);
+        throw AccountGone();
+    }
     if (hasCode(status, isc_lock_conflict) || hasCode(status, isc_deadlock) || hasCode(status, isc_update_conflict)
         || hasCode(status, isc_lock_timeout)) {
         // The sentence says all a person can act on; the engine's lock details are for the log.
@@ -99,9 +145,17 @@ void raise(const FbException &e, const QString &context, Moment moment)
         add(QStringLiteral("O servidor do banco de dados recusou o usuário ou a senha do arquivo de configuração."));
     } else if (hasCode(status, isc_net_connect_err) || hasCode(status, isc_net_lookup_err)
                || hasCode(status, isc_connect_reject) || hasCode(status, isc_net_init_error)
-               || (moment == Moment::Attaching && isConnectionLost(status))) {
+               || (moment != Moment::Working && isConnectionLost(status))) {
         add(QStringLiteral("O servidor do banco de dados não respondeu. Verifique se ele está ligado e se esta "
                            "máquina o alcança pela rede."));
+    } else if (moment == Moment::Creating
+               && ((hasCode(status, isc_io_create_err) && hasSystemError(status, EEXIST, "File exists"))
+                   || hasCode(status, isc_obj_in_use))) {
+        // Creating over an existing database, closed ("File exists") or in use
+        // (on a server: the engine's own refusals, in English).
+        add(QStringLiteral("Ele já existe e não será substituído; para dar a ele o que as versões novas do programa "
+                           "acrescentam, use orbilane-createdb --atualizar."));
+        throw AppError(sentence);
     } else if (isConnectionLost(status)) {
         add(QStringLiteral("A conexão com o servidor do banco de dados foi perdida; o que já estava gravado "
                            "continua gravado. Tente de novo quando o servidor voltar a responder."));

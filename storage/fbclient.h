@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Access to the Firebird client library and its errors.
 namespace fbclient {
 
@@ -15,11 +17,17 @@ QString statusText(const Firebird::IStatus *status);
 
 // Turns an engine failure into the AppError the program reports: a Portuguese
 // sentence for the situations a person can meet, then the engine's message.
-// A network failure while attaching means the server could not be reached;
-// later, that the connection broke.
-enum class Moment { Working, Attaching };
+// A network failure while attaching (or creating) means the server could not
+// be reached; later, that the connection broke. Creating over a database that
+// exists says so.
+enum class Moment { Working, Attaching, Creating };
 [[noreturn]] void raise(const Firebird::FbException &e, const QString &context = QString(),
                         Moment moment = Moment::Working);
+
+// Called (on the program's thread, once the command that met it is back in
+// the event loop) each time the database refuses a write because the account
+// signed in was removed or made inactive; the write itself throws AccountGone.
+void onAccountGone(std::function<void()> handler);
 
 // The row was changed by a transaction that committed while this one waited:
 // a statement of its own may simply run again.

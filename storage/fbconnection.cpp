@@ -3,6 +3,7 @@
 #include "storage/apperror.h"
 #include "storage/connectionsockets.h"
 #include "storage/fbclient.h"
+#include "storage/fbquery.h"
 
 #include <QFile>
 
@@ -19,11 +20,29 @@ void FbConnection::open()
 {
     if (m_attachment)
         return;
-    if (!m_refusal.isEmpty())
-        throw AppError(m_refusal);
     if (m_check)
         m_check();
     attach(false);
+    applySessionTag();
+}
+
+void FbConnection::setSessionTag(const QString &name, const QString &value)
+{
+    m_tagName = name;
+    m_tagValue = value;
+    if (m_attachment)
+        applySessionTag();
+}
+
+void FbConnection::applySessionTag()
+{
+    if (m_tagName.isEmpty())
+        return;
+    FbQuery tag(*this);
+    tag.setSql(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', :NOME, :VALOR) FROM RDB$DATABASE"));
+    tag.setParam(QStringLiteral("NOME"), m_tagName);
+    tag.setParam(QStringLiteral("VALOR"), m_tagValue.isEmpty() ? QVariant() : QVariant(m_tagValue));
+    tag.open();
 }
 
 void FbConnection::create(int pageSize, const QString &defaultCharacterSet)
@@ -74,7 +93,7 @@ void FbConnection::attach(bool create, int pageSize, const QString &defaultChara
         fbclient::raise(e, (create ? QStringLiteral("Não foi possível criar o banco de dados \"%1\".")
                                    : QStringLiteral("Não foi possível abrir o banco de dados \"%1\"."))
                                .arg(m_settings.database),
-                        fbclient::Moment::Attaching);
+                        create ? fbclient::Moment::Creating : fbclient::Moment::Attaching);
     }
 }
 

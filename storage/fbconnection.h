@@ -49,9 +49,6 @@ public:
     const Settings &settings() const { return m_settings; }
 
     void open();
-    // Every later open() fails with this message instead of trying: the
-    // settings themselves could not be made (a configuration that is wrong).
-    void refuseWith(const QString &message) { m_refusal = message; }
     // Run before every attempt to open: throws AppError when the database
     // cannot be used as things stand now (what is mended meanwhile is not
     // reported again).
@@ -88,12 +85,19 @@ public:
     // Forgets an attachment that was cut from this side, without a word to the server.
     void abandon();
 
+    // Names this connection to the other programs on the database: a context
+    // variable of the session (seen by them in MON$CONTEXT_VARIABLES), set
+    // now and again on every later attachment. An empty value removes it.
+    void setSessionTag(const QString &name, const QString &value);
+
 private:
     void attach(bool create, int pageSize = 0, const QString &defaultCharacterSet = QString());
 
     Settings m_settings;
-    QString m_refusal;
     std::function<void()> m_check;
+    void applySessionTag();
+
     Firebird::IAttachment *m_attachment = nullptr;
     bool m_borrowed = false;
+    QString m_tagName, m_tagValue;
 };

@@ -7,9 +7,11 @@
 
 using namespace Firebird;
 
-FbTransaction::FbTransaction(FbConnection &connection, FbConnection::Isolation isolation)
-    : m_connection(connection), m_transaction(connection.startTransaction(false, isolation))
+FbTransaction::FbTransaction(FbConnection &connection, FbConnection::Isolation isolation) : m_connection(connection)
 {
+    connection.open(); // attaching has a time limit of its own
+    // Starting a transaction is a round trip to a server: waited on like a statement.
+    serverwait::run(connection, [&] { m_transaction = connection.startTransaction(false, isolation); });
 }
 
 FbTransaction::~FbTransaction()
@@ -17,7 +19,11 @@ FbTransaction::~FbTransaction()
     if (!m_transaction)
         return;
     CheckStatusWrapper quiet(fbclient::master()->getStatus());
-    m_transaction->rollback(&quiet);
+    try {
+        serverwait::run(m_connection, [&] { m_transaction->rollback(&quiet); });
+    } catch (...) {
+        // The rollback reports through `quiet`; only a wait given up ends up here.
+    }
     if (quiet.getState() & IStatus::STATE_ERRORS) {
         m_transaction->release(); // the connection is gone: only the handle is left to free
         m_connection.noteFailure(&quiet);

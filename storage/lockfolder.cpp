@@ -1,6 +1,7 @@
 #include "storage/lockfolder.h"
 
 #include "storage/apperror.h"
+#include "storage/fileerrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace lockfolder {
@@ -32,6 +34,18 @@ QString groupName(gid_t gid)
     throw AppError(QStringLiteral("O banco de dados não foi aberto: ") + reason);
 }
 
+// No permission mends a file system mounted read-only: said as such, before
+// any advice about groups (which root, above all, would be given wrongly).
+void refuseReadOnly(const QByteArray &path)
+{
+    struct statvfs fs;
+    if (::statvfs(path.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
+        refuse(QStringLiteral("\"%1\" fica num sistema de arquivos montado somente para leitura, onde nada pode ser "
+                              "gravado. Monte-o com permissão de gravação (ou copie o banco de dados para um disco "
+                              "gravável) e tente de novo.")
+                   .arg(QFile::decodeName(path)));
+}
+
 bool writable(const QByteArray &path)
 {
     return ::access(path.constData(), W_OK | X_OK) == 0;
@@ -45,7 +59,7 @@ void create(const QByteArray &lock, const QByteArray &parent, gid_t group)
     QByteArray temporary = parent + "/.lock-XXXXXX";
     if (!::mkdtemp(temporary.data()))
         refuse(QStringLiteral("não foi possível criar a pasta de travas \"%1\": %2.")
-                   .arg(QFile::decodeName(lock), QString::fromLocal8Bit(std::strerror(errno))));
+                   .arg(QFile::decodeName(lock), fileErrorText(errno)));
     // Fails when the person is not in the folder's group; the mode then still
     // keeps everyone else out.
     [[maybe_unused]] const int owned = ::chown(temporary.constData(), uid_t(-1), group);
@@ -88,6 +102,7 @@ void useFor(const QString &databasePath)
     const QByteArray lock = QFile::encodeName(lockPath);
     const QByteArray parent = QFile::encodeName(QFileInfo(databasePath).absolutePath());
 
+    refuseReadOnly(parent);
     struct stat st;
     if (::stat(lock.constData(), &st) != 0) {
         struct stat parentInfo;
@@ -152,8 +167,11 @@ void requireDatabaseFile(const QString &databasePath)
 {
     const QByteArray file = QFile::encodeName(databasePath);
     struct stat st;
-    if (::stat(file.constData(), &st) != 0 || ::access(file.constData(), R_OK | W_OK) == 0)
+    if (::stat(file.constData(), &st) != 0)
         return; // no file: the engine names the missing file
+    refuseReadOnly(file);
+    if (::access(file.constData(), R_OK | W_OK) == 0)
+        return;
     struct stat folder;
     const QString folderGroup = ::stat(QFile::encodeName(QFileInfo(databasePath).absolutePath()).constData(), &folder) == 0
                                     ? groupName(folder.st_gid)

@@ -72,18 +72,51 @@ bool hasAddition(FbConnection &connection, const QString &name)
 {
     FbQuery q(connection);
     q.setSql(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NOME "
-                            "UNION ALL SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NOME"));
+                            "UNION ALL SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NOME "
+                            "UNION ALL SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NOME "
+                            "UNION ALL SELECT 1 FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = :NOME"));
     q.setParam(QStringLiteral("NOME"), name);
     q.open();
     return !q.isEmpty();
 }
 
+namespace {
+
+// Why an addition cannot be made to the database as it stands; empty when it can.
+QString refusalOf(FbConnection &connection, const QString &addition)
+{
+    if (addition != QLatin1String("UQ_USUARIO_LOGIN"))
+        return {};
+    FbQuery q(connection);
+    q.setSql(QStringLiteral("SELECT U.LOGIN, U.ID, U.NOME FROM USUARIO U WHERE EXISTS (SELECT 1 FROM USUARIO O "
+                            "WHERE O.LOGIN = U.LOGIN AND O.ID <> U.ID) ORDER BY U.LOGIN, U.ID"));
+    q.open();
+    if (q.isEmpty())
+        return {};
+    QStringList shared;
+    for (const Row &row : q.rows())
+        shared << QStringLiteral("\"%1\" (conta %2, %3)").arg(row.at(0).toString(), row.at(1).toString(),
+                                                            row.at(2).toString());
+    return QStringLiteral("Há contas que usam o mesmo nome de usuário: %1. Só uma delas consegue entrar no "
+                          "programa. Mude o nome de usuário das outras em \"Arquivo › Usuários\" e execute a "
+                          "atualização de novo: a proteção contra nomes de usuário repetidos (%2) só pode ser "
+                          "acrescentada depois disso.")
+        .arg(shared.join(QStringLiteral(", ")), addition);
+}
+
+} // namespace
+
 QStringList upgrade(FbConnection &connection)
 {
     QStringList added;
+    QStringList refusals;
     for (const Addition &addition : additions()) {
         if (hasAddition(connection, addition.name))
             continue;
+        if (const QString refusal = refusalOf(connection, addition.name); !refusal.isEmpty()) {
+            refusals << refusal;
+            continue;
+        }
         FbTransaction transaction(connection, FbConnection::Isolation::ReadCommitted);
         for (const QString &statement : addition.statements) {
             FbQuery q(connection);
@@ -93,6 +126,11 @@ QStringList upgrade(FbConnection &connection)
         }
         transaction.commit();
         added.append(addition.name);
+    }
+    if (!refusals.isEmpty()) {
+        if (!added.isEmpty())
+            refusals << QStringLiteral("O restante foi acrescentado: %1.").arg(added.join(QStringLiteral(", ")));
+        throw AppError(refusals.join(u'\n'));
     }
     return added;
 }

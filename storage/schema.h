@@ -22,7 +22,9 @@ QList<Addition> additions();
 
 // Gives the database every addition it lacks, each in a transaction of its
 // own; returns the names of those added (none when it had them all).
-// Throws AppError.
+// Throws AppError; also, after making every other addition, when one cannot
+// be made as the data stands (logins shared by two accounts), saying what
+// to change first and what was added.
 QStringList upgrade(FbConnection &connection);
 // Whether the database has the addition `name`.
 bool hasAddition(FbConnection &connection, const QString &name);

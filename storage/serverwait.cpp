@@ -7,6 +7,8 @@
 #include <firebird/Interface.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <exception>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -54,6 +57,56 @@ void runWhatWaited()
     }
 }
 
+// The window that input may reach during a wait (InputDuringWaits), and how
+// the innermost wait in progress is cancelled.
+QPointer<QObject> g_inputWindow;
+std::function<void()> g_cancelWait;
+
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Keeps input from every object outside the input window while a wait runs.
+// The platform's windows pass it on to their widgets, which are judged then.
+class InputGate : public QObject
+{
+public:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (!isInput(event->type()) || (receiver->isWindowType() && event->type() != QEvent::Shortcut))
+            return false;
+        for (const QObject *o = receiver; o; o = o->parent()) {
+            if (o == g_inputWindow)
+                return false;
+        }
+        return true;
+    }
+};
+
 QString gaveUpText(int seconds)
 {
     return QStringLiteral("O servidor do banco de dados não respondeu em %1 segundos e a operação foi interrompida. "
@@ -80,6 +133,8 @@ void run(FbConnection &connection, const std::function<void()> &work)
     attachment->addRef(); // kept for a cut, even if the statement drops the connection meanwhile
 
     QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
     std::atomic<bool> done{false};
     std::exception_ptr failure;
     std::thread worker([&] {
@@ -93,14 +148,31 @@ void run(FbConnection &connection, const std::function<void()> &work)
     });
 
     const int seconds = qMax(1, connection.settings().connectTimeoutSeconds);
+    const auto waitedSeconds = [&clock] { return int((clock.elapsed() + 500) / 1000); };
     bool gaveUp = false;
+    bool cancelled = false;
+    // Input reaches the input window, if any, and nothing else; without one it waits for the end.
+    std::optional<InputGate> gate;
+    if (g_inputWindow)
+        gate.emplace();
+    const auto closeGate = [&] {
+        if (gate)
+            app->removeEventFilter(&*gate);
+    };
+    const auto openGate = [&] {
+        if (gate)
+            app->installEventFilter(&*gate);
+    };
     QTimer patience;
     patience.setSingleShot(true);
     QObject::connect(&patience, &QTimer::timeout, &loop, [&] {
-        if (done)
+        if (done || cancelled)
             return;
         const Prompt &ask = prompt();
-        if (!ask || ask(seconds, [&done] { return done.load(); }) || done) {
+        closeGate(); // the question takes the person's answer
+        const bool waitOn = !ask || ask(waitedSeconds(), [&done] { return done.load(); }) || done || cancelled;
+        openGate();
+        if (waitOn) {
             patience.start(seconds * 1000);
             return;
         }
@@ -108,19 +180,28 @@ void run(FbConnection &connection, const std::function<void()> &work)
         cutConnection(attachment);
     });
     patience.start(seconds * 1000);
+    std::function<void()> outerCancel = std::exchange(g_cancelWait, [&] {
+        if (!done && !gaveUp && !std::exchange(cancelled, true))
+            cutConnection(attachment);
+    });
+    openGate();
     ++g_depth;
     while (!done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec(gate ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     worker.join();
+    closeGate();
+    g_cancelWait = std::move(outerCancel);
     if (--g_depth == 0 && !g_afterWaits.isEmpty())
         runWhatWaited();
     attachment->release();
 
-    if (gaveUp) {
+    if (gaveUp || cancelled) {
         connection.abandon(); // cut: the next statement connects again
         // The statement's own failure is the cut; what the person needs to know is why.
+        if (failure && cancelled)
+            throw Cancelled(QStringLiteral("A operação foi cancelada; o que ela gravaria não foi gravado."));
         if (failure)
-            throw AppError(gaveUpText(seconds));
+            throw AppError(gaveUpText(waitedSeconds()));
         return; // answered just as the person gave up: done after all
     }
     if (failure)
@@ -130,6 +211,22 @@ void run(FbConnection &connection, const std::function<void()> &work)
 bool waiting()
 {
     return g_depth > 0;
+}
+
+void cancel()
+{
+    if (g_cancelWait)
+        g_cancelWait();
+}
+
+InputDuringWaits::InputDuringWaits(QObject *window)
+{
+    g_inputWindow = window;
+}
+
+InputDuringWaits::~InputDuringWaits()
+{
+    g_inputWindow = nullptr;
 }
 
 void whenNotWaiting(QObject *context, std::function<void()> task)

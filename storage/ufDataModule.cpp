@@ -25,18 +25,27 @@ QString TDM::databasePathBeside(const QString &executableDir)
 
 void TDM::DataModuleCreate(const QString &executableDir)
 {
+    const QString exeDir = executableDir.isEmpty() ? QCoreApplication::applicationDirPath() : executableDir;
+    std::function<void()> check;
     try {
-        configureConnection(executableDir.isEmpty() ? QCoreApplication::applicationDirPath() : executableDir);
-    } catch (const AppError &e) {
+        check = configureConnection(exeDir);
+    } catch (const AppError &) {
         // Nothing to connect to until the program is set up right: every
         // statement says why, instead of trying a connection that cannot be.
-        FDConn.refuseWith(e.message());
+        // The setup is looked at again each time, so that what an
+        // administrator mends meanwhile (servidor.conf made private, say) is
+        // taken without a restart, and no longer reported.
+        FDConn.checkBeforeOpening([this, exeDir] {
+            if (const std::function<void()> fileCheck = configureConnection(exeDir))
+                fileCheck();
+        });
         throw;
     }
+    FDConn.checkBeforeOpening(check);
     FDConn.open();
 }
 
-void TDM::configureConnection(const QString &exeDir)
+std::function<void()> TDM::configureConnection(const QString &exeDir)
 {
     fbclient::useRootBesideExecutable(exeDir);
     fbclient::cacheLocalTimeZone();
@@ -44,22 +53,22 @@ void TDM::configureConnection(const QString &exeDir)
     settings.characterSet = QStringLiteral("WIN1252");
     if (const std::optional<FbConnection::Settings> server = serverconfig::readBeside(exeDir)) {
         settings = *server;
-    } else {
-        settings.database = databasePathBeside(exeDir);
-        // Looked at before every attempt to open, so that a folder or file an
-        // administrator mended meanwhile is not reported again.
-        FDConn.checkBeforeOpening([database = settings.database] {
-            lockfolder::requireAccess(database);
-            // A missing database is reported by the engine itself, and nothing is
-            // made beside it.
-            if (QFileInfo::exists(database)) {
-                lockfolder::useFor(database);
-                lockfolder::requireDatabaseFile(database);
-            }
-        });
-        settings.userName = QStringLiteral("sysdba");
-        settings.password = QStringLiteral("plovertin");
+        return {};
     }
+    settings.database = databasePathBeside(exeDir);
+    settings.userName = QStringLiteral("sysdba");
+    settings.password = QStringLiteral("plovertin");
+    // Looked at before every attempt to open, so that a folder or file an
+    // administrator mended meanwhile is not reported again.
+    return [database = settings.database] {
+        lockfolder::requireAccess(database);
+        // A missing database is reported by the engine itself, and nothing is
+        // made beside it.
+        if (QFileInfo::exists(database)) {
+            lockfolder::useFor(database);
+            lockfolder::requireDatabaseFile(database);
+        }
+    };
 }
 
 double TDM::GenID(const QString &ATabela)

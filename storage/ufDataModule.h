@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "storage/fbconnection.h"
 
 #include <QString>
@@ -44,7 +46,9 @@ public:
     FbConnection FDConn;
 
 private:
-    void configureConnection(const QString &exeDir);
+    // Sets the connection up from the program's folder; returns what to look
+    // at before each attempt to open a database file (nothing for a server).
+    std::function<void()> configureConnection(const QString &exeDir);
 };
 
 // The one data module, from start-up to the end of the program.

@@ -1,5 +1,6 @@
 #include "users/accountwrites.h"
 
+#include "storage/apperror.h"
 #include "storage/fbquery.h"
 #include "users/accountsql.h"
 
@@ -97,4 +98,20 @@ RemovalConflict findRemovalConflict(FbConnection &connection, int id)
 bool accountIsStored(FbConnection &connection, int id)
 {
     return exists(connection, QStringLiteral("EXISTS (SELECT 1 FROM USUARIO S WHERE S.ID = :OLD_ID)"), id, QString());
+}
+
+int sessionsSignedInAs(FbConnection &connection, int id)
+{
+    FbQuery q(connection);
+    q.setSql(QStringLiteral("SELECT COUNT(DISTINCT V.MON$ATTACHMENT_ID) FROM MON$CONTEXT_VARIABLES V "
+                            "WHERE V.MON$VARIABLE_NAME = :NOME AND V.MON$VARIABLE_VALUE = :ID "
+                            "AND V.MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+    q.setParam(QStringLiteral("NOME"), QString::fromLatin1(kSessionAccountTag));
+    q.setParam(QStringLiteral("ID"), QString::number(id));
+    try {
+        q.open();
+    } catch (const AppError &) {
+        return 0; // the monitoring tables refused: nothing known, nothing said
+    }
+    return q.rows().value(0).value(0).toInt();
 }

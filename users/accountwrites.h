@@ -35,3 +35,9 @@ QString guardedAccountDeleteSql();
 enum class RemovalConflict { None, OwnsTasks, LastActiveAdministrator };
 RemovalConflict findRemovalConflict(FbConnection &connection, int id); // throws AppError
 bool accountIsStored(FbConnection &connection, int id);                  // throws AppError
+
+// The session variable under which a signed-in program names its account,
+// and how many other programs are signed in with account `id` now (0 when the
+// engine will not say).
+inline constexpr char kSessionAccountTag[] = "ORBILANE_CONTA";
+int sessionsSignedInAs(FbConnection &connection, int id);

@@ -206,8 +206,12 @@ void TfrmConfConta::ExcluirConta()
         refusedRemoval(conflict);
         return;
     }
-    if (MessageBox::question(this, QStringLiteral("Contas de Usuário"), QStringLiteral("Confirma exclusão de usuário?"))
-        != MessageBox::Yes)
+    QString question = QStringLiteral("Confirma exclusão de usuário?");
+    if (sessionsSignedInAs(DM->FDConn, FDQuery1->value(QStringLiteral("ID")).toInt()) > 0)
+        question.prepend(QStringLiteral("Essa conta está em uso agora: a pessoa entrou no programa em outra sessão ou "
+                                        "máquina. Se a conta for excluída, o programa dela não gravará mais nada e "
+                                        "será fechado (o que ela não salvou fica guardado como rascunho).\n\n"));
+    if (MessageBox::question(this, QStringLiteral("Contas de Usuário"), question) != MessageBox::Yes)
         return;
     QTreeWidgetItem *item = lstContas->selectedItems().first();
     const int id = FDQuery1->value(QStringLiteral("ID")).toInt();

@@ -1,6 +1,8 @@
 #include "platform/ui/filedialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -9,6 +11,7 @@ struct State {
     QList<QStringList> answers;
     QStringList shown;
     bool neverBlock = false;
+    QString lastFolder; // of the last file or folder picked in a real chooser
 };
 
 State &state()
@@ -35,14 +38,29 @@ bool answeredWithoutWindow(const QString &caption, QStringList &answer)
     return false;
 }
 
+// What a chooser picked: its folder is where the next one starts.
+QStringList remember(const QStringList &picked, bool pickedFolder)
+{
+    if (!picked.isEmpty())
+        state().lastFolder = pickedFolder ? picked.first() : QFileInfo(picked.first()).absolutePath();
+    return picked;
+}
+
 } // namespace
+
+QString FileDialogs::startFolder()
+{
+    const QString last = state().lastFolder;
+    // Never the program's working folder (often "/" when started from the menu).
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
+}
 
 QStringList FileDialogs::getOpenFileNames(QWidget *parent, const QString &caption, const QString &filter)
 {
     QStringList answer;
     if (answeredWithoutWindow(caption, answer))
         return answer;
-    return QFileDialog::getOpenFileNames(parent, caption, QString(), filter);
+    return remember(QFileDialog::getOpenFileNames(parent, caption, startFolder(), filter), false);
 }
 
 QString FileDialogs::getSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
@@ -52,14 +70,18 @@ QString FileDialogs::getSaveFileName(QWidget *parent, const QString &caption, co
     if (answeredWithoutWindow(caption, answer))
         return answer.value(0);
 
-    QFileDialog dialog(parent, caption, suggestedName, filter);
+    // A bare name is suggested in the start folder; a path stays as given.
+    const QString suggested = suggestedName.isEmpty() || QFileInfo(suggestedName).isAbsolute()
+                                  ? suggestedName
+                                  : QDir(startFolder()).filePath(suggestedName);
+    QFileDialog dialog(parent, caption, suggested.isEmpty() ? startFolder() : suggested, filter);
     dialog.setObjectName(QStringLiteral("saveFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffixOf(filter));
     if (dialog.exec() != QDialog::Accepted)
         return QString();
-    return dialog.selectedFiles().value(0);
+    return remember(dialog.selectedFiles(), false).value(0);
 }
 
 QString FileDialogs::getExistingDirectory(QWidget *parent, const QString &caption, const QString &acceptLabel)
@@ -67,15 +89,17 @@ QString FileDialogs::getExistingDirectory(QWidget *parent, const QString &captio
     QStringList answer;
     if (answeredWithoutWindow(caption, answer))
         return answer.value(0);
-    if (acceptLabel.isEmpty())
-        return QFileDialog::getExistingDirectory(parent, caption);
-    QFileDialog dialog(parent, caption);
+    if (acceptLabel.isEmpty()) {
+        const QString folder = QFileDialog::getExistingDirectory(parent, caption, startFolder());
+        return remember(folder.isEmpty() ? QStringList() : QStringList{folder}, true).value(0);
+    }
+    QFileDialog dialog(parent, caption, startFolder());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, acceptLabel);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().value(0);
+    return remember(dialog.selectedFiles(), true).value(0);
 }
 
 QString FileDialogs::defaultSuffixOf(const QString &filter)

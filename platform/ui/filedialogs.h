@@ -19,6 +19,10 @@ public:
     static QString getExistingDirectory(QWidget *parent, const QString &caption,
                                         const QString &acceptLabel = QString());
 
+    // Where a chooser starts: the folder of the last file or folder picked,
+    // or the person's home folder.
+    static QString startFolder();
+
     // Test hooks: queue answers (first in, first out) returned without any window.
     static void setNextPaths(const QStringList &paths);
     static void setNextPath(const QString &path);

@@ -11,6 +11,7 @@ struct State {
     QList<MessageBox::Button> answers;
     QList<MessageBox::Shown> shown;
     bool neverBlock = false;
+    int showing = 0; // real boxes in their event loop
 };
 
 State &state()
@@ -80,7 +81,9 @@ MessageBox::Button runRealBox(QWidget *parent, MessageBox::Icon icon, const QStr
         if (info.button == MessageBox::escapeAnswer(buttons))
             box.setEscapeButton(b);
     }
+    ++state().showing;
     box.exec();
+    --state().showing;
     return answerOf.value(box.clickedButton(), MessageBox::escapeAnswer(buttons));
 }
 
@@ -109,6 +112,11 @@ MessageBox::Button MessageBox::show(QWidget *parent, Icon icon, const QString &c
         return answer;
     }
     return runRealBox(parent, icon, caption, text, buttons, defaultButton);
+}
+
+bool MessageBox::isShowing()
+{
+    return state().showing > 0;
 }
 
 MessageBox::Button MessageBox::question(QWidget *parent, const QString &caption, const QString &text)

@@ -25,6 +25,9 @@ public:
     // Critical icon, OK button.
     static void error(QWidget *parent, const QString &caption, const QString &text);
 
+    // Whether a box is on screen, waiting for the person.
+    static bool isShowing();
+
     // Test hooks. While answers are queued, show() records the box and returns the
     // next answer (first in, first out) without opening any window.
     static void setNextAnswer(Button answer);

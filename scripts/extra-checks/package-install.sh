@@ -55,9 +55,13 @@ trap cleanup EXIT
 [[ -e /opt/orbilane/servidor.conf ]] && $SUDO mv /opt/orbilane/servidor.conf "$out/servidor.conf"
 (cd "$build" && cpack -G DEB -B "$out" >/dev/null)
 deb=("$out"/orbilane_*_amd64.deb)
-$SUDO apt-get install -y "${deb[0]}"
+installed=$($SUDO apt-get install -y "${deb[0]}" 2>&1)
+echo "$installed"
 
 fail() { echo "FAILED: $*"; exit 1; }
+# The installation says what comes next: the group, a new session, the first-run word.
+grep -q 'usermod -aG orbilane' <<<"$installed" && grep -q 'saia da sessão' <<<"$installed" \
+  && grep -q 'digite orbil' <<<"$installed" || fail "installing did not say what comes next"
 [[ "$(stat -c '%U:%G %a' /opt/orbilane/Banco)" == "root:orbilane 2770" ]] || fail "Banco is $(stat -c '%U:%G %a' /opt/orbilane/Banco)"
 [[ "$(stat -c '%G %a' /opt/orbilane/Banco/DATA.FDB)" == "orbilane 660" ]] || fail "DATA.FDB is $(stat -c '%G %a' /opt/orbilane/Banco/DATA.FDB)"
 command=$(sed -n 's/^Exec=//p' /usr/share/applications/orbilane.desktop)
@@ -138,5 +142,5 @@ made_conf=""
 [[ ! -e /opt/orbilane/orbilane ]] || fail "purging left the program"
 [[ -s /opt/orbilane/Banco/DATA.FDB ]] || fail "purging took the database"
 getent group orbilane >/dev/null || fail "purging took the group that owns the database's folder"
-grep -q 'database in /opt/orbilane/Banco' <<<"$purged" || { echo "$purged"; fail "purging did not say what it kept"; }
+grep -q 'banco de dados em /opt/orbilane/Banco' <<<"$purged" || { echo "$purged"; fail "purging did not say what it kept"; }
 echo "purged: servidor.conf and the lock files gone, the database and the group kept"

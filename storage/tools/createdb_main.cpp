@@ -9,6 +9,7 @@
 #include "storage/apperror.h"
 #include "storage/fbclient.h"
 #include "storage/fbconnection.h"
+#include "storage/fileerrors.h"
 #include "storage/lockfolder.h"
 #include "storage/schema.h"
 #include "storage/serverconfig.h"
@@ -19,7 +20,6 @@
 #include <QTextStream>
 
 #include <cerrno>
-#include <cstring>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,8 +39,7 @@ QString makeFolder(const QString &folder)
                            .arg(info.absolutePath()));
     const QByteArray name = QFile::encodeName(folder);
     if (::mkdir(name.constData(), 0700) != 0)
-        throw AppError(QStringLiteral("Não foi possível criar a pasta \"%1\": %2.")
-                           .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+        throw AppError(QStringLiteral("Não foi possível criar a pasta \"%1\": %2.").arg(folder, fileErrorText(errno)));
     QString group;
     if (const ::group *g = ::getgrnam(kGroup); g && ::chown(name.constData(), uid_t(-1), g->gr_gid) == 0)
         group = QString::fromLatin1(kGroup);
@@ -92,8 +91,12 @@ FbConnection::Settings fileSettings(const QString &path)
         throw AppError(QStringLiteral("O banco de dados \"%1\" não existe; crie-o com orbilane-createdb %1.").arg(path));
     FbConnection::Settings settings;
     settings.database = QFileInfo(path).absoluteFilePath();
-    // The lock files of the programs using it: the upgrade and they see each other's work.
+    // The lock files of the programs using it: the upgrade and they see each
+    // other's work. The same checks as the program's, with the same advice,
+    // instead of the engine's bare "Permission denied".
+    lockfolder::requireAccess(settings.database);
     lockfolder::useFor(settings.database);
+    lockfolder::requireDatabaseFile(settings.database);
     return settings;
 }
 
@@ -114,6 +117,55 @@ void upgradeDatabase(const FbConnection::Settings &settings, QTextStream &out)
         out << "Acrescentado ao banco de dados: " << added.join(QStringLiteral(", ")) << ".\n";
 }
 
+const char kUsage[] =
+    "Uso: orbilane-createdb CAMINHO\n"
+    "     orbilane-createdb --servidor [ARQUIVO]\n"
+    "     orbilane-createdb --atualizar CAMINHO\n"
+    "     orbilane-createdb --atualizar --servidor [ARQUIVO]\n"
+    "     orbilane-createdb --help | --version\n"
+    "Cria um banco de dados vazio do Orbilane no caminho indicado (e a pasta dele, quando falta:\n"
+    "modo 2770, do grupo \"orbilane\" quando ele existe) ou, com --servidor, no servidor que o\n"
+    "arquivo de configuração indica (por omissão, servidor.conf ao lado deste programa).\n"
+    "Com --atualizar, acrescenta a um banco de dados existente o que as versões mais novas do\n"
+    "programa usam (a lixeira, por exemplo), sem mudar nada do que ele já tem; pode ser feito\n"
+    "com o programa em uso, e repeti-lo não muda nada.\n"
+    "Um caminho que começa com \"-\" é escrito com \"./\" à frente (./-nome.fdb).\n";
+
+// What the command line asks for. A word starting with '-' is always an
+// option: a mistyped one must never become the name of a new database.
+struct Request
+{
+    enum Kind { Create, Upgrade, Help, Version, Wrong } kind = Wrong;
+    bool onServer = false;
+    QString target;  // the path or the configuration file; empty for the default configuration
+    QString problem; // for Wrong: what is wrong, before the usage text
+};
+
+Request parse(QStringList args)
+{
+    args.removeFirst();
+    if (args.size() == 1 && (args.at(0) == QLatin1String("--help") || args.at(0) == QLatin1String("-h")
+                             || args.at(0) == QLatin1String("-?")))
+        return {Request::Help};
+    if (args.size() == 1 && (args.at(0) == QLatin1String("--version") || args.at(0) == QLatin1String("-V")))
+        return {Request::Version};
+    const bool upgrading = !args.isEmpty() && args.at(0) == QLatin1String("--atualizar");
+    if (upgrading)
+        args.removeFirst();
+    const bool server = !args.isEmpty() && args.at(0) == QLatin1String("--servidor");
+    if (server)
+        args.removeFirst();
+    for (const QString &word : std::as_const(args)) {
+        if (word.startsWith(QLatin1Char('-')))
+            return {Request::Wrong, false, {}, QStringLiteral("Opção desconhecida: \"%1\".").arg(word)};
+    }
+    if (args.size() > 1)
+        return {Request::Wrong, false, {}, QStringLiteral("Argumentos demais.")};
+    if (args.isEmpty() && !server)
+        return {Request::Wrong};
+    return {upgrading ? Request::Upgrade : Request::Create, server, args.value(0)};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -121,35 +173,32 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     QTextStream out(stdout);
-    QStringList args = app.arguments();
-    const bool upgrading = args.size() >= 2 && args.at(1) == QLatin1String("--atualizar");
-    if (upgrading)
-        args.removeAt(1);
-    const bool server = args.size() >= 2 && args.at(1) == QLatin1String("--servidor");
-    if (args.size() < 2 || args.size() > 3 || (!server && args.size() != 2)) {
-        err << "Uso: orbilane-createdb CAMINHO\n"
-               "     orbilane-createdb --servidor [ARQUIVO]\n"
-               "     orbilane-createdb --atualizar CAMINHO\n"
-               "     orbilane-createdb --atualizar --servidor [ARQUIVO]\n"
-               "Cria um banco de dados vazio do Orbilane no caminho indicado (e a pasta dele, quando falta:\n"
-               "modo 2770, do grupo \"orbilane\" quando ele existe) ou, com --servidor, no servidor que o\n"
-               "arquivo de configuração indica (por omissão, servidor.conf ao lado deste programa).\n"
-               "Com --atualizar, acrescenta a um banco de dados existente o que as versões mais novas do\n"
-               "programa usam (a lixeira, por exemplo), sem mudar nada do que ele já tem; pode ser feito\n"
-               "com o programa em uso, e repeti-lo não muda nada.\n";
+    const Request request = parse(app.arguments());
+    switch (request.kind) {
+    case Request::Help:
+        out << kUsage;
+        return 0;
+    case Request::Version:
+        out << "orbilane-createdb " << ORBILANE_VERSION << '\n';
+        return 0;
+    case Request::Wrong:
+        if (!request.problem.isEmpty())
+            err << request.problem << '\n';
+        err << kUsage;
         return 2;
+    default:
+        break;
     }
     const QString exeDir = QCoreApplication::applicationDirPath();
     try {
         fbclient::useRootBesideExecutable(exeDir);
-        if (upgrading)
-            upgradeDatabase(server ? serverconfig::read(args.size() == 3 ? args.at(2) : serverconfig::fileBeside(exeDir))
-                                   : fileSettings(args.at(1)),
-                            out);
-        else if (server)
-            createOnServer(args.size() == 3 ? args.at(2) : serverconfig::fileBeside(exeDir));
+        const QString config = request.target.isEmpty() ? serverconfig::fileBeside(exeDir) : request.target;
+        if (request.kind == Request::Upgrade)
+            upgradeDatabase(request.onServer ? serverconfig::read(config) : fileSettings(request.target), out);
+        else if (request.onServer)
+            createOnServer(config);
         else
-            createFile(args.at(1), out);
+            createFile(request.target, out);
     } catch (const AppError &e) {
         err << e.message() << '\n';
         return 1;

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 
@@ -142,14 +143,14 @@ private slots:
     void filesAddedAppearOnTopInTheOrderAdded();
     void chooserAndDropsAddPendingFiles();
     void anUnreadableFileIsNamedDroppedAndTheOthersStored();
-    void aFailingInsertEndsTheSaveWithItsError();
+    void aFailingInsertStoresNothingOfTheSave();
     void menuRulesForPendingAndStoredItems();
     void deletingAsksThenRemovesStoredAndPending();
     void openingExtractsIntoTheOwnFolderAndEmptiesIt();
     void writingToAFolderStaysInsideIt();
     void closingAndDiscardingStoresNothing();
     void aBigFileShowsProgressAndCanBeCancelled();
-    void itemsStoredBeforeACancelAreFullyUsable();
+    void aCancelledSaveLeavesTheStoredTaskAsItWas();
     void aFailedDeletionSaysWhyAndKeepsTheItems();
     void openingKeepsCopiesStillInUse();
     void everyStoredNameIsWrittenUnderANameOfItsOwn();
@@ -255,7 +256,10 @@ void TestAttachmentList::anUnreadableFileIsNamedDroppedAndTheOthersStored()
     QCOMPARE(f.refreshes, 1);
 }
 
-void TestAttachmentList::aFailingInsertEndsTheSaveWithItsError()
+// The task and its files are one write: a file the database refuses (here a
+// trigger of the test's; a server that goes away alike) leaves nothing of the
+// save stored, and the window with all of it unsaved.
+void TestAttachmentList::aFailingInsertStoresNothingOfTheSave()
 {
     EditorFixture f;
     TfrmTarefas &w = *f.editor;
@@ -268,25 +272,37 @@ void TestAttachmentList::aFailingInsertEndsTheSaveWithItsError()
     w.addPendingFile(writeFile(dir + QStringLiteral("/a.txt"), "a"));
     w.addPendingFile(writeFile(dir + QStringLiteral("/recusado.txt"), "r"));
     w.addPendingFile(writeFile(dir + QStringLiteral("/c.txt"), "c"));
-    w.btSalvarClick();
-
+    QString error;
+    try {
+        w.btSalvarClick();
+    } catch (const AppError &e) {
+        error = e.message();
+    }
+    QVERIFY2(error.contains(QStringLiteral("sem espaço para anexos")), qPrintable(error));
     QVERIFY(w.lastSaveStopped());
-    QCOMPARE(storedNames(f.db), QStringList{"c.txt"});
-    QCOMPARE(f.refreshes, 1); // the task row and c.txt are stored: the main window shows them
-    // The failed item and those above it wait for the next save; c.txt is stored.
-    QVERIFY(!TfrmTarefas::isStored(w.lstAnexos->item(0)) && !TfrmTarefas::isStored(w.lstAnexos->item(1)));
-    QVERIFY(TfrmTarefas::isStored(w.lstAnexos->item(2)));
-    QCOMPARE(f.taskCount(), 1); // the task row stays saved
-    const auto shown = MessageBox::shownBoxes();
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.first().text.contains(QStringLiteral("sem espaço para anexos")), qPrintable(shown.first().text));
+    QCOMPARE(f.taskCount(), 0);
+    QVERIFY(storedNames(f.db).isEmpty());
+    QCOMPARE(f.refreshes, 0);
+    QCOMPARE(w.FDQryTarefas->state(), DataSet::State::Insert);
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(!TfrmTarefas::isStored(w.lstAnexos->item(row)));
 
-    // The next save tries the pending ones again.
+    // The same for a task already stored: its row stays as it was.
     f.db.exec(QStringLiteral("DROP TRIGGER T_CHEIO"));
     w.btSalvarClick();
-    QVERIFY(!w.lastSaveStopped());
     QCOMPARE(storedNames(f.db), (QStringList{"c.txt", "recusado.txt", "a.txt"}));
-    QCOMPARE(captions(w.lstAnexos), (QStringList{"a.txt", "recusado.txt", "c.txt"}));
+    const qint64 id = w.FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
+    const Row before = f.storedTask(id, QStringLiteral("ASSUNTO, DATA_UPDATE"));
+    f.db.exec(QStringLiteral("CREATE TRIGGER T_CHEIO FOR ANEXOS BEFORE INSERT AS BEGIN "
+                             "IF (NEW.NOME = 'recusado.txt') THEN EXCEPTION E_CHEIO; END"));
+    w.edtAssunto->setText(QStringLiteral("t mudada"));
+    w.addPendingFile(writeFile(dir + QStringLiteral("/d.txt"), "d"));
+    w.addPendingFile(writeFile(dir + QStringLiteral("/recusado.txt"), "r"));
+    QVERIFY_THROWS_EXCEPTION(AppError, w.btSalvarClick());
+    QCOMPARE(f.storedTask(id, QStringLiteral("ASSUNTO, DATA_UPDATE")), before);
+    QCOMPARE(storedNames(f.db).size(), 3);
+    QCOMPARE(w.FDQryTarefas->state(), DataSet::State::Edit);
+    QCOMPARE(w.edtAssunto->text(), QStringLiteral("t mudada"));
 }
 
 void TestAttachmentList::menuRulesForPendingAndStoredItems()
@@ -456,17 +472,23 @@ void TestAttachmentList::aBigFileShowsProgressAndCanBeCancelled()
     QCOMPARE(storedNames(f.db), QStringList{"grande.bin"});
 }
 
-// A save stopped part-way: the files stored before the stop are stored
-// attachments in every way, and the main window shows the saved task.
-void TestAttachmentList::itemsStoredBeforeACancelAreFullyUsable()
+// A save cancelled part-way stores nothing, not even the files before the
+// big one nor the task's own changes: the window still has all of it as
+// unsaved ("Modificado"), and the stored task is as it was.
+void TestAttachmentList::aCancelledSaveLeavesTheStoredTaskAsItWas()
 {
     EditorFixture f;
     TfrmTarefas &w = *f.editor;
     QVERIFY(showAndWait(w));
     const QString dir = f.db.folder();
-    qputenv("APPDATA", dir.toUtf8());
     w.NovaTarefa();
     w.edtAssunto->setText(QStringLiteral("parcial"));
+    w.btSalvarClick();
+    const qint64 id = w.FDQryTarefas->value(QStringLiteral("ID")).toLongLong();
+    const Row before = f.storedTask(id, QStringLiteral("ASSUNTO, DATA_UPDATE, DESCRICAO"));
+
+    w.edtAssunto->setText(QStringLiteral("parcial, com anexos"));
+    QTest::keyClicks(w.Editor, QStringLiteral("texto novo"));
     // Stored from the last item to the first: the small ones before the big one.
     w.addPendingFile(writeFile(dir + QStringLiteral("/grande.bin"), noise(8 * 1024 * 1024)));
     w.addPendingFile(writeFile(dir + QStringLiteral("/pequeno1.txt"), "um"));
@@ -477,36 +499,25 @@ void TestAttachmentList::itemsStoredBeforeACancelAreFullyUsable()
         QVERIFY(cancel.shownValue > 0);
     }
     QVERIFY(w.lastSaveStopped());
-    QCOMPARE(storedNames(f.db), (QStringList{"pequeno2.txt", "pequeno1.txt"}));
-    QCOMPARE(f.refreshes, 1);
-    QVERIFY(!TfrmTarefas::isStored(w.lstAnexos->item(0)));
-    for (int row : {1, 2})
-        QVERIFY(w.lstAnexos->item(row)->data(TfrmTarefas::AttachmentIdRole).toLongLong() > 0);
+    QVERIFY(storedNames(f.db).isEmpty());
+    QCOMPARE(f.storedTask(id, QStringLiteral("ASSUNTO, DATA_UPDATE, DESCRICAO")), before);
+    QCOMPARE(f.refreshes, 1); // the first save's only
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(!TfrmTarefas::isStored(w.lstAnexos->item(row)));
+    QVERIFY(w.hasUnsavedChanges());
+    QCOMPARE(w.statusBar->currentMessage(), QStringLiteral("Salvamento cancelado: nada foi gravado."));
+    w.statusBar->clearMessage(); // as it goes after a while
+    QVERIFY(w.bbModified->isVisible());
 
-    const QString target = dir + QStringLiteral("/destino");
-    QDir().mkpath(target);
-    selectOnly(w.lstAnexos, QStringLiteral("pequeno1.txt"));
-    FileDialogs::setNextPath(target);
-    w.btSalvarAnexoClick();
-    QCOMPARE(readFile(target + QStringLiteral("/pequeno1.txt")), QByteArray("um"));
-
-    w.lstAnexosDblClick();
-    QCOMPARE(QFileInfo(ShellOpen::recorded().last()).fileName(), QStringLiteral("pequeno1.txt"));
-    QCOMPARE(readFile(ShellOpen::recorded().last()), QByteArray("um"));
-
-    selectOnly(w.lstAnexos, QStringLiteral("pequeno2.txt"));
-    MessageBox::setNextAnswer(MessageBox::Yes);
-    QTest::keyClick(w.lstAnexos, Qt::Key_Delete);
-    QCOMPARE(storedNames(f.db), QStringList{"pequeno1.txt"});
-    QVERIFY(MessageBox::shownBoxes().size() == 1); // only the question
-
-    // The next save stores the big one; the list and the database agree.
+    // The next save stores all of it; the list and the database agree.
     w.btSalvarClick();
     QVERIFY(!w.lastSaveStopped());
     QCOMPARE(f.refreshes, 2);
-    QCOMPARE(storedNames(f.db), (QStringList{"pequeno1.txt", "grande.bin"}));
-    QCOMPARE(captions(w.lstAnexos), (QStringList{"grande.bin", "pequeno1.txt"}));
-    qunsetenv("APPDATA");
+    QCOMPARE(f.storedTask(id, QStringLiteral("ASSUNTO")).value(0).toString(), QStringLiteral("parcial, com anexos"));
+    QCOMPARE(storedNames(f.db), (QStringList{"pequeno2.txt", "pequeno1.txt", "grande.bin"}));
+    QCOMPARE(captions(w.lstAnexos), (QStringList{"grande.bin", "pequeno1.txt", "pequeno2.txt"}));
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(TfrmTarefas::isStored(w.lstAnexos->item(row)));
 }
 
 void TestAttachmentList::aFailedDeletionSaysWhyAndKeepsTheItems()

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QDir>
 #include <QProcess>
+#include <QStatusBar>
 
 using duedates::Due;
 
@@ -108,6 +109,7 @@ private slots:
     void taskFallingDueIsRemindedOnceAtItsTime();
     void reminderOpensItsTaskAndPutsItOff();
     void twoProgramsOfOnePersonRemindOnce();
+    void aFailedCheckIsOneLineUntilAChecksWorks();
     void withoutANotificationServiceNothingFails();
 };
 
@@ -361,6 +363,48 @@ void TestReminders::twoProgramsOfOnePersonRemindOnce()
     QTest::qWait(500);
     QCOMPARE(callsHeaded(recorder.calls(), QStringLiteral("Vence agora")).size(), 1);
     QCOMPARE(callsHeaded(recorder.calls(), QStringLiteral("1 vence hoje")).size(), 2); // each sign-in's summary
+}
+
+// A check that fails says so on one line of the status bar, whatever the
+// length of the engine's message: the window once grew wider than the screen
+// and left its maximized state. The message goes once a check works again.
+void TestReminders::aFailedCheckIsOneLineUntilAChecksWorks()
+{
+    ClockedWindow f;
+    QVERIFY(f.showWindow());
+    const int ana = f.addPerson(QStringLiteral("ana"));
+    f.db.addTask({.userId = ana, .subject = QStringLiteral("Reunião"), .due = at(0, 14, 30)});
+    f.signIn(QStringLiteral("ana"));
+    f.window.lblAviso->clear();
+    f.window.showMaximized();
+    QTRY_VERIFY(f.window.isMaximized());
+    const int widthBefore = f.window.minimumSizeHint().width();
+    const int barHeight = f.window.statusBar()->sizeHint().height();
+    f.db.exec(QStringLiteral("DROP TRIGGER TG_CADERNO_CONTA")); // it reads the column renamed below
+
+    f.db.exec(QStringLiteral("ALTER TABLE CADERNO ALTER COLUMN NAME TO NOME_ESCONDIDO"));
+    f.passTime(at(0, 14, 30, 30));
+    const QString said = f.window.lblAviso->text();
+    QVERIFY2(said.startsWith(QStringLiteral("Os lembretes não puderam ser verificados: ")), qPrintable(said));
+    // The engine's message is long and spans lines; the window does not grow for it.
+    QVERIFY2(f.window.lblAviso->fontMetrics().horizontalAdvance(said.simplified()) > 400, qPrintable(said));
+    QCOMPARE(f.window.minimumSizeHint().width(), widthBefore);
+    QCOMPARE(f.window.statusBar()->sizeHint().height(), barHeight); // one line
+    QCOMPARE(f.window.lblAviso->minimumSizeHint().height(), f.window.lblAviso->fontMetrics().height());
+    QCOMPARE(f.window.lblAviso->toolTip(), said);
+    QTest::qWait(200);
+    QVERIFY(f.window.isMaximized());
+
+    f.db.exec(QStringLiteral("ALTER TABLE CADERNO ALTER COLUMN NOME_ESCONDIDO TO NAME"));
+    f.passTime(at(0, 14, 31, 30));
+    QCOMPARE(f.window.lblAviso->text(), QString());
+    // A message of a command said meanwhile stays.
+    f.db.exec(QStringLiteral("ALTER TABLE CADERNO ALTER COLUMN NAME TO NOME_ESCONDIDO"));
+    f.passTime(at(0, 14, 32, 30));
+    f.window.lblAviso->setMessage(QStringLiteral("A tarefa foi para a lixeira."));
+    f.db.exec(QStringLiteral("ALTER TABLE CADERNO ALTER COLUMN NOME_ESCONDIDO TO NAME"));
+    f.passTime(at(0, 14, 33, 30));
+    QCOMPARE(f.window.lblAviso->text(), QStringLiteral("A tarefa foi para a lixeira."));
 }
 
 void TestReminders::withoutANotificationServiceNothingFails()

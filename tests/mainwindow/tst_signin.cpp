@@ -240,6 +240,8 @@ void TestSignIn::databaseErrorIsShownAndTheDialogComesBack()
 {
     MainWindowFixture f;
     f.db.addUser(QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("x"));
+    for (const char *trigger : {"TG_TAREFAS_CONTA", "TG_CADERNO_CONTA"}) // they read ATIVO
+        f.db.exec(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
     f.db.exec(QStringLiteral("ALTER TABLE USUARIO DROP ATIVO"));
     f.answerLogin(QStringLiteral("ana"), QStringLiteral("x"));
     QString error, keptLogin = QStringLiteral("not shown again");

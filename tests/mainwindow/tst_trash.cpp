@@ -2,6 +2,7 @@
 // notebook and place, deletion for good and emptying ask first, old ones go
 // at the sign-in, and a database without the trash says how to turn it on.
 #include "tests/mainwindow/mainwindowfixture.h"
+#include "storage/schema.h"
 #include "tests/support/files.h"
 #include "tests/support/guitestmain.h"
 
@@ -166,6 +167,17 @@ void TestMainTrash::withoutTheTrashDeletionIsFinalAndTheCommandSaysWhy()
     f.window.btLixeira->trigger();
     QCOMPARE(MessageBox::shownBoxes().last().text, trash::howToEnable());
     QVERIFY(trash::howToEnable().contains(QStringLiteral("orbilane-createdb --atualizar")));
+
+    // The upgrade step run meanwhile: the next deletion uses the trash, without a restart.
+    schema::upgrade(f.db.connection());
+    f.db.addTask({.userId = user, .subject = QStringLiteral("Outra")});
+    f.window.RefreshCadernos();
+    MessageBox::setNextAnswer(MessageBox::Yes);
+    f.window.btExcluir->trigger();
+    QVERIFY(f.window.hasTrash());
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM LIXEIRA")).toInt(), 1);
+    QCOMPARE(f.window.lblAviso->text(), QStringLiteral("A tarefa foi para a lixeira."));
+    QCOMPARE(f.window.btLixeira->text(), QStringLiteral("Lixeira (1)"));
 }
 
 ORBILANE_GUI_TEST_MAIN(TestMainTrash)

@@ -2,6 +2,10 @@
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -229,6 +233,48 @@ private slots:
                                                         {MessageBox::Save, QStringLiteral("Salvar")}};
         QCOMPARE(defaultText, textOf.value(defaultButton));
         QCOMPARE(MessageBox::shownBoxes().size(), 1);
+    }
+
+    // A real chooser opens in the person's home folder (never the working
+    // folder, "/" when started from the menu), then where the last pick was.
+    void aRealChooserStartsAtHomeThenWhereTheLastPickWas()
+    {
+        FileDialogs::setNeverBlock(false);
+        QTemporaryDir home;
+        QTemporaryDir elsewhere;
+        const QByteArray previousHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        const QString previousFolder = QDir::currentPath();
+        QDir::setCurrent(QStringLiteral("/"));
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", previousHome);
+            QDir::setCurrent(previousFolder);
+        });
+        QStringList seen;
+        // Looks at the chooser once it is up, then picks `pick` (or cancels).
+        const auto answerChooser = [&seen](const QString &pick) {
+            QTimer::singleShot(200, qApp, [&seen, pick] {
+                auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!chooser)
+                    return;
+                seen << chooser->directory().absolutePath();
+                if (pick.isEmpty()) {
+                    chooser->reject();
+                } else {
+                    chooser->selectFile(pick);
+                    QMetaObject::invokeMethod(chooser, "accept");
+                }
+            });
+        };
+        answerChooser(QString());
+        FileDialogs::getExistingDirectory(nullptr, QStringLiteral("Salvar em"), QStringLiteral("Salvar"));
+        answerChooser(elsewhere.filePath(QStringLiteral("lista.ics")));
+        FileDialogs::getSaveFileName(nullptr, QStringLiteral("Exportar"), QStringLiteral("iCalendar (*.ics)"),
+                                     QStringLiteral("lista.ics"));
+        answerChooser(QString());
+        FileDialogs::getOpenFileNames(nullptr, QStringLiteral("Anexos"), QStringLiteral("Todos os arquivos (*)"));
+        QCOMPARE(seen, (QStringList{home.path(), home.path(), elsewhere.path()}));
+        QCOMPARE(FileDialogs::startFolder(), elsewhere.path());
     }
 
     void fileDialogsGiveQueuedAnswersAndCancelWhenNoneIsLeft()

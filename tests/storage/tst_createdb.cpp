@@ -1,5 +1,7 @@
 // orbilane-createdb on a path whose folder is missing: it makes the database's
 // own folder with the rights the people sharing it need, and never its parents.
+#include "tests/support/smallfilesystem.h"
+
 #include <QtTest>
 
 #include <grp.h>
@@ -15,10 +17,11 @@ struct Run
     QString err;
 };
 
-Run createdb(const QString &path)
+Run createdb(const QStringList &args, const QString &workingDirectory = QString())
 {
     QProcess tool;
-    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orbilane-createdb"), {path});
+    tool.setWorkingDirectory(workingDirectory);
+    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orbilane-createdb"), args);
     if (!tool.waitForFinished(30000))
         return {-1, {}, QStringLiteral("orbilane-createdb did not finish")};
     return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
@@ -46,6 +49,9 @@ private slots:
     void missingFolder_data();
     void missingFolder();
     void newFolderGoesToTheGroupOfThePackage();
+    void aReadOnlyFileSystemIsSaidAsSuch();
+    void optionsAreNeverTakenForAPath_data();
+    void optionsAreNeverTakenForAPath();
 };
 
 void TestCreateDb::missingFolder_data()
@@ -66,7 +72,7 @@ void TestCreateDb::missingFolder()
     const QString path = dir.filePath(relative);
     // A strict umask must not take the group's rights away.
     const mode_t previous = ::umask(077);
-    const Run run = createdb(path);
+    const Run run = createdb({path});
     ::umask(previous);
 
     const QString folder = QFileInfo(path).absolutePath();
@@ -103,7 +109,7 @@ void TestCreateDb::newFolderGoesToTheGroupOfThePackage()
 
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("Banco"));
-    const Run run = createdb(folder + QStringLiteral("/DATA.FDB"));
+    const Run run = createdb({folder + QStringLiteral("/DATA.FDB")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(groupOf(folder), gid);
     QCOMPARE(modeOf(folder), mode_t(S_ISGID | S_IRWXU | S_IRWXG));
@@ -129,6 +135,57 @@ void TestCreateDb::newFolderGoesToTheGroupOfThePackage()
         QCOMPARE(groupOf(lock.filePath(name)), gid);
         QVERIFY((modeOf(lock.filePath(name)) & 0060) == 0060);
     }
+}
+
+// Root upgrading a database on a disk mounted read-only was once told to
+// give the group "root" write permission, which mends nothing.
+void TestCreateDb::aReadOnlyFileSystemIsSaidAsSuch()
+{
+    SmallFileSystem disk(QStringLiteral("size=16m"));
+    if (!disk.mounted())
+        QSKIP("mounting a file system needs root");
+    const QString path = disk.path() + QStringLiteral("/Banco/DATA.FDB");
+    QCOMPARE(createdb({path}).exitCode, 0);
+    QCOMPARE(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), disk.path()}),
+             0);
+    const Run run = createdb({QStringLiteral("--atualizar"), path});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("montado somente para leitura")), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QStringLiteral("permissão de escrita")) && !run.err.contains(QStringLiteral("Read-only")),
+             qPrintable(run.err));
+}
+
+void TestCreateDb::optionsAreNeverTakenForAPath_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said"); // on standard output for 0, on standard error otherwise
+    const QString usage = QStringLiteral("Uso: orbilane-createdb CAMINHO");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << usage;
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << usage;
+    QTest::newRow("-?") << QStringList{"-?"} << 0 << usage;
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << QStringLiteral("orbilane-createdb 1.");
+    QTest::newRow("unknown option") << QStringList{"--ajuda"} << 2 << QStringLiteral("Opção desconhecida: \"--ajuda\"");
+    QTest::newRow("unknown option after --atualizar")
+        << QStringList{"--atualizar", "-f"} << 2 << QStringLiteral("Opção desconhecida: \"-f\"");
+    QTest::newRow("option after the path") << QStringList{"novo.fdb", "--help"} << 2 << QStringLiteral("Opção desconhecida");
+    QTest::newRow("nothing") << QStringList{} << 2 << usage;
+    QTest::newRow("two paths") << QStringList{"a.fdb", "b.fdb"} << 2 << QStringLiteral("Argumentos demais");
+}
+
+// A mistyped option once became the name of a new database, made in the
+// current folder with exit status 0.
+void TestCreateDb::optionsAreNeverTakenForAPath()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const Run run = createdb(args, dir.path());
+    QCOMPARE(run.exitCode, exitCode);
+    const QString text = exitCode == 0 ? run.out : run.err;
+    QVERIFY2(text.contains(said), qPrintable(text));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCreateDb)

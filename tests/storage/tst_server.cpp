@@ -2,6 +2,7 @@
 // servidor.conf, creating it with orbilane-createdb, and what a person sees
 // when the server is down, refuses the account, or goes away and returns.
 #include "storage/apperror.h"
+#include "storage/fbblob.h"
 #include "storage/backgroundreader.h"
 #include "storage/fbquery.h"
 #include "storage/fbtransaction.h"
@@ -103,6 +104,9 @@ private slots:
     void serverThatGoesAwayAndReturns();
     void vanishedServerMachineFailsWithinTheTimeout();
     void stalledServerIsAskedAboutWhileTheProgramGoesOn();
+    void everyCallOfAWriteIsAskedAbout_data();
+    void everyCallOfAWriteIsAskedAbout();
+    void aBlobWriteWaitingOnTheServerCanBeCancelled();
     void backgroundReaderOnAStalledServerLetsTheProgramEnd();
     void backgroundAnswersWaitForTheStatementInProgress();
 
@@ -136,10 +140,19 @@ void TestServerDatabase::createdAndOpenedThroughTheConfiguration()
     QCOMPARE(scalar(dm.FDConn, QStringLiteral("SELECT NAME FROM CADERNO")).toString(),
              QStringLiteral("Ação “já” – 5 €"));
 
-    // A second run must not replace what the first made.
-    const ToolRun again = createdb({QStringLiteral("--servidor"), program.config()});
-    QCOMPARE(again.exitCode, 1);
-    QVERIFY2(again.error.contains(QStringLiteral("Não foi possível criar o banco de dados")), qPrintable(again.error));
+    // A second run must not replace what the first made, in use or not; it
+    // says so in the person's words, not the server's English ("object
+    // DATABASE is in use", "O_CREAT", "File exists").
+    for (bool inUse : {true, false}) {
+        if (!inUse)
+            dm.FDConn.close();
+        const ToolRun again = createdb({QStringLiteral("--servidor"), program.config()});
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.error.startsWith(QStringLiteral("Não foi possível criar o banco de dados")), qPrintable(again.error));
+        QVERIFY2(again.error.contains(QStringLiteral("já existe e não será substituído")), qPrintable(again.error));
+        QVERIFY2(!again.error.contains(QStringLiteral("O_CREAT")) && !again.error.contains(QStringLiteral("in use")),
+                 qPrintable(again.error));
+    }
     QCOMPARE(scalar(dm.FDConn, QStringLiteral("SELECT COUNT(*) FROM CADERNO")).toInt(), 1);
 }
 
@@ -229,6 +242,23 @@ void TestServerDatabase::wrongConfigurationIsWhatEveryStatementReports()
     FbQuery q(dm.FDConn);
     q.setSql(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
     QCOMPARE(errorOf([&] { q.open(); }), atStart);
+
+    // Mended while the program runs: the next statement reads the file again
+    // and goes on, with no word of the old fault.
+    ProgramOnServer program(m_server, QStringLiteral("CONFIGURADO.FDB"));
+    QVERIFY(program.ready);
+    QCOMPARE(createdb({QStringLiteral("--servidor"), program.config()}).exitCode, 0);
+    QFile shared(program.config());
+    QVERIFY(shared.setPermissions(shared.permissions() | QFile::ReadOther));
+    TDM later;
+    const QString readable = errorOf([&] { later.DataModuleCreate(program.dir.path()); });
+    QVERIFY2(readable.contains(QStringLiteral("pode ser lido por qualquer conta")), qPrintable(readable));
+    FbQuery again(later.FDConn);
+    again.setSql(QStringLiteral("SELECT COUNT(*) FROM CADERNO"));
+    QCOMPARE(errorOf([&] { again.open(); }), readable);
+    QVERIFY(shared.setPermissions(shared.permissions() & ~QFile::ReadOther));
+    QCOMPARE(errorOf([&] { again.open(); }), QString());
+    QCOMPARE(again.rows().value(0).value(0).toInt(), 0);
 }
 
 void TestServerDatabase::missingFileIsNeverHandedToALocalServer()
@@ -342,8 +372,9 @@ void TestServerDatabase::stalledServerIsAskedAboutWhileTheProgramGoesOn()
     const QString message = errorOf([&] { insert.execSql(); });
     const qint64 waited = clock.elapsed();
     m_server.resume();
-    QVERIFY2(message.contains(QStringLiteral("não respondeu em 2 segundos")), qPrintable(message));
-    QCOMPARE(asked, (QList<int>{2, 2}));
+    // The seconds really waited: the second question says twice as many.
+    QVERIFY2(message.contains(QStringLiteral("não respondeu em 4 segundos")), qPrintable(message));
+    QCOMPARE(asked, (QList<int>{2, 4}));
     QVERIFY2(waited >= 3500 && waited < 10000, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
     QVERIFY2(ticks >= 40, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(waited)));
     QVERIFY(!dm.FDConn.isOpen());
@@ -361,6 +392,119 @@ void TestServerDatabase::stalledServerIsAskedAboutWhileTheProgramGoesOn()
     insert.execSql();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(scalar(dm.FDConn, QStringLiteral("SELECT COUNT(*) FROM CADERNO")).toInt(), before + 1);
+}
+
+void TestServerDatabase::everyCallOfAWriteIsAskedAbout_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<bool>("waitOn"); // the answer: "Aguardar" (the server comes back) or "Desistir"
+    for (const char *call : {"transaction start", "blob", "commit", "rollback"}) {
+        QTest::addRow("%s, Aguardar", call) << QString::fromLatin1(call) << true;
+        QTest::addRow("%s, Desistir", call) << QString::fromLatin1(call) << false;
+    }
+}
+
+// A save starts a transaction, writes its blobs and rows and commits; a
+// failed one rolls back. Each is a round trip that a stopped server never
+// answers: each is asked about, and the program's thread goes on meanwhile.
+void TestServerDatabase::everyCallOfAWriteIsAskedAbout()
+{
+    QFETCH(QString, call);
+    QFETCH(bool, waitOn);
+    static int serial = 0;
+    ProgramOnServer program(m_server, QStringLiteral("ESCRITA%1.FDB").arg(++serial), QStringLiteral("tempo_conexao = 1\n"));
+    TDM dm;
+    createOpenAndStoreOne(program, dm);
+    if (QTest::currentTestFailed())
+        return;
+    const auto resume = qScopeGuard([this] { m_server.resume(); });
+    const auto noPrompt = qScopeGuard([] { serverwait::setPrompt({}); });
+    int asked = 0;
+    serverwait::setPrompt([&](int, const std::function<bool()> &) {
+        ++asked;
+        if (waitOn)
+            m_server.resume();
+        return waitOn;
+    });
+    int ticks = 0;
+    QTimer ticker; // stands for the windows painting meanwhile
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(50);
+
+    std::unique_ptr<FbTransaction> transaction;
+    if (call != QLatin1String("transaction start"))
+        transaction = std::make_unique<FbTransaction>(dm.FDConn, FbConnection::Isolation::ReadCommitted);
+    QString error;
+    m_server.pause();
+    if (call == QLatin1String("transaction start")) {
+        error = errorOf([&] { transaction = std::make_unique<FbTransaction>(dm.FDConn); });
+    } else if (call == QLatin1String("blob")) {
+        error = errorOf([&] {
+            FbBlobDevice blob(dm.FDConn, *transaction);
+            if (blob.write(QByteArray(4 << 20, 'x')) < 0)
+                throw AppError(blob.errorString());
+            blob.close();
+        });
+    } else if (call == QLatin1String("commit")) {
+        FbQuery insert(dm.FDConn);
+        m_server.resume();
+        insert.setTransaction(transaction.get());
+        insert.setSql(kInsertAnother);
+        insert.execSql();
+        m_server.pause();
+        error = errorOf([&] { transaction->commit(); });
+    } else {
+        transaction.reset(); // rolls back; reports nothing
+    }
+    QCOMPARE(asked, 1);
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    if (waitOn) {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    } else {
+        if (call != QLatin1String("rollback"))
+            QVERIFY2(error.contains(QStringLiteral("não respondeu em 1 segundos")), qPrintable(error));
+        QVERIFY(!dm.FDConn.isOpen()); // cut; the next statement connects again
+    }
+    transaction.reset();
+    m_server.resume();
+    const int stored = scalar(dm.FDConn, QStringLiteral("SELECT COUNT(*) FROM CADERNO")).toInt();
+    if (call == QLatin1String("commit") && !waitOn) {
+        // A commit already on its way may still be carried out when the
+        // server wakes: the message says the change may not have been stored.
+        QVERIFY2(stored == 1 || stored == 2, qPrintable(QString::number(stored)));
+        QVERIFY2(error.contains(QStringLiteral("pode não ter sido gravada")), qPrintable(error));
+    } else {
+        QCOMPARE(stored, call == QLatin1String("commit") ? 2 : 1);
+    }
+}
+
+// The progress window of an attachment lets the person cancel while the
+// server keeps the work waiting: the wait ends at once, without the question.
+void TestServerDatabase::aBlobWriteWaitingOnTheServerCanBeCancelled()
+{
+    ProgramOnServer program(m_server, QStringLiteral("CANCELADO.FDB"), QStringLiteral("tempo_conexao = 5\n"));
+    TDM dm;
+    createOpenAndStoreOne(program, dm);
+    if (QTest::currentTestFailed())
+        return;
+    const auto resume = qScopeGuard([this] { m_server.resume(); });
+    const auto noPrompt = qScopeGuard([] { serverwait::setPrompt({}); });
+    bool asked = false;
+    serverwait::setPrompt([&](int, const std::function<bool()> &) { return !(asked = true); });
+    auto transaction = std::make_unique<FbTransaction>(dm.FDConn, FbConnection::Isolation::ReadCommitted);
+    FbBlobDevice blob(dm.FDConn, *transaction);
+    m_server.pause();
+    QTimer::singleShot(700, [] { serverwait::cancel(); });
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 written = blob.write(QByteArray(4 << 20, 'x'));
+    QCOMPARE(written, qint64(-1));
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!asked);
+    QVERIFY2(blob.errorString().contains(QStringLiteral("cancelada")), qPrintable(blob.errorString()));
+    m_server.resume();
+    QVERIFY(!dm.FDConn.isOpen());
+    QCOMPARE(scalar(dm.FDConn, QStringLiteral("SELECT COUNT(*) FROM CADERNO")).toInt(), 1);
 }
 
 // The background reader's connection hangs on a stopped server like any

@@ -258,6 +258,21 @@ void TestSharing::aDatabaseFileOfTheWrongGroupOrModeIsNamedAndLookedAtAgain()
              qPrintable(message));
     QVERIFY2(message.contains(rootsGroup ? QStringLiteral("grupo \"root\"") : QStringLiteral("0640")), qPrintable(message));
 
+    // The upgrade step, run by a member of the group, gives the same advice
+    // instead of the engine's bare "Permission denied".
+    QVERIFY(programfolder::copyExecutable(QStringLiteral("orbilane-createdb"), l.app));
+    QProcess upgrade;
+    upgrade.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=") + m_first, QStringLiteral("--regid=") + m_first,
+                                              QStringLiteral("--init-groups"), QStringLiteral("--"),
+                                              l.app + QStringLiteral("/orbilane-createdb"), QStringLiteral("--atualizar"),
+                                              l.database});
+    QVERIFY(upgrade.waitForFinished(30000));
+    QCOMPARE(upgrade.exitCode(), 1);
+    const QString said = QString::fromUtf8(upgrade.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("chgrp %1 %2").arg(m_group, l.database))
+                 && said.contains(QStringLiteral("chmod 660 %1").arg(l.database)) && !said.contains(QStringLiteral("Permission")),
+             qPrintable(said));
+
     // Mended while the program waits: it looks again and opens, with no word of the old fault.
     QCOMPARE(::chown(database.constData(), 0, m_gid), 0);
     QCOMPARE(::chmod(database.constData(), 0660), 0);

@@ -26,9 +26,7 @@ QString TestDatabase::templatePath()
     return path;
 }
 
-namespace {
-
-TestServer &sharedServer()
+TestServer &TestDatabase::sharedServer()
 {
     static TestServer *server = nullptr;
     if (!server) {
@@ -42,8 +40,6 @@ TestServer &sharedServer()
     }
     return *server;
 }
-
-} // namespace
 
 TestDatabase::TestDatabase()
 {

@@ -60,6 +60,9 @@ public:
     void exec(const QString &sql);
     QVariant scalar(const QString &sql);
 
+    // The server of ORBILANE_TEST_SERVER=1, started at its first use.
+    static TestServer &sharedServer();
+
     // The schema's template database is made once per test program and copied.
     static QString templatePath();
 

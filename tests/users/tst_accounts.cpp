@@ -7,11 +7,13 @@
 #include "storage/cripto.h"
 #include "storage/dataset.h"
 #include "storage/fbquery.h"
+#include "storage/fbtransaction.h"
 #include "tests/support/answers.h"
 #include "tests/support/guitestmain.h"
 #include "tests/support/testdatabase.h"
 #include "users/session.h"
 #include "users/uConfConta.h"
+#include "users/accountwrites.h"
 #include "users/uUsuario.h"
 
 #include <QCheckBox>
@@ -19,6 +21,10 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
+
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -138,6 +144,7 @@ private slots:
     void loginsNobodyCouldSignInWithOrThatAnotherAccountHas_data();
     void loginsNobodyCouldSignInWithOrThatAnotherAccountHas();
     void anotherAccountsLoginIsRefusedWhenChanging();
+    void twoAdministratorsCreatingOneLoginAtOnceMakeOneAccount();
 };
 
 void TestAccounts::rightsOfAnAdministratorAndOfAnyOtherUser_data()
@@ -259,7 +266,10 @@ void TestAccounts::removingChecksDependenciesThenAsks()
     Accounts a;
     a.signIn(a.admin, true);
     a.db.addTask({.userId = a.ana});
+    // Made while Bia was active (the database refuses new rows to an inactive account).
+    a.db.exec(QStringLiteral("UPDATE USUARIO SET ATIVO = 1 WHERE ID = %1").arg(a.bia));
     a.db.addNotebook(a.bia, QStringLiteral("caderno"));
+    a.db.exec(QStringLiteral("UPDATE USUARIO SET ATIVO = 0 WHERE ID = %1").arg(a.bia));
     TfrmConfConta d;
     d.show();
     select(d, 1); // Ana owns a task
@@ -271,10 +281,20 @@ void TestAccounts::removingChecksDependenciesThenAsks()
     QCOMPARE(shown[0].icon, MessageBox::Warning);
 
     select(d, 2); // Bia owns only a notebook: asked
+    MessageBox::setNextAnswer(MessageBox::No);
+    d.ExcluirConta();
+    QCOMPARE(MessageBox::shownBoxes().last().text, QStringLiteral("Confirma exclusão de usuário?"));
+    // Signed in with Bia's account in another program: the question says so.
+    FbConnection other;
+    other.settings() = a.db.settings();
+    other.setSessionTag(QString::fromLatin1(kSessionAccountTag), QString::number(a.bia));
+    other.open();
     MessageBox::setNextAnswer(MessageBox::Yes);
     d.ExcluirConta();
     shown = MessageBox::shownBoxes();
-    QCOMPARE(shown.last().text, QStringLiteral("Confirma exclusão de usuário?"));
+    QVERIFY2(shown.last().text.startsWith(QStringLiteral("Essa conta está em uso agora"))
+                 && shown.last().text.endsWith(QStringLiteral("\n\nConfirma exclusão de usuário?")),
+             qPrintable(shown.last().text));
     QCOMPARE(shown.last().icon, MessageBox::Question);
     QCOMPARE(listed(d), (QStringList{"Administrador/admin", "Ana/ana"}));
     QCOMPARE(a.db.scalar(QStringLiteral("SELECT COUNT(*) FROM USUARIO")).toInt(), 2);
@@ -499,8 +519,10 @@ void TestAccounts::loginsNobodyCouldSignInWithOrThatAnotherAccountHas()
 void TestAccounts::anotherAccountsLoginIsRefusedWhenChanging()
 {
     Accounts a;
-    // An older database may already hold two accounts with one login: each
-    // keeps it through other changes, but no further account takes it.
+    // An older database (before logins were made unique) may already hold
+    // two accounts with one login: each keeps it through other changes, but
+    // no further account takes it.
+    a.db.exec(QStringLiteral("DROP INDEX UQ_USUARIO_LOGIN"));
     const int twin = a.db.addUser(QStringLiteral("Ana Gêmea"), QStringLiteral("ana"), QStringLiteral("g"));
     a.signIn(a.bia, false); // anyone may change their own login
     {
@@ -526,6 +548,51 @@ void TestAccounts::anotherAccountsLoginIsRefusedWhenChanging()
     d.AlterarConta();
     QVERIFY(MessageBox::shownBoxes().isEmpty());
     QCOMPARE(a.stored(twin, "NOME"), QStringLiteral("Ana Clara"));
+}
+
+// Another administrator's program has stored the account "carla" and not yet
+// committed when this dialog stores its own: each check saw no such login.
+// The engine makes the second wait for the first and then refuses it.
+void TestAccounts::twoAdministratorsCreatingOneLoginAtOnceMakeOneAccount()
+{
+    Accounts a;
+    a.signIn(a.admin, true);
+    FbConnection other;
+    other.settings() = a.db.connection().settings();
+    auto otherWrite = std::make_unique<FbTransaction>(other, FbConnection::Isolation::ReadCommitted);
+    FbQuery insert(other);
+    insert.setTransaction(otherWrite.get());
+    insert.sql() = guardedAccountInsertSql();
+    const QVariantMap values{{"NEW_NOME", "Carla de lá"}, {"NEW_LOGIN", "carla"}, {"NEW_SENHA", QString()},
+                             {"NEW_ADMINISTRADOR", 0}, {"NEW_ATIVO", 1}, {"NEW_FLAG_PAINEL_LEITURA", 1},
+                             {"NEW_FLAG_ARQUIVADOS", 0}, {"NEW_FLAG_INICIADO", 1}, {"NEW_FLAG_CONCLUIDO", 0}};
+    for (auto it = values.begin(); it != values.end(); ++it)
+        insert.setParam(it.key(), it.value());
+    insert.setParam(QStringLiteral("OLD_ID"), QVariant()); // a new account
+    insert.execSql();
+    std::thread commitSoon([&otherWrite] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        otherWrite->commit();
+    });
+
+    TfrmConfConta d;
+    d.show();
+    OkOutcome outcome;
+    answerAccountOnce([](TfrmUsuario &u) {
+        u.edtNome->setText(QStringLiteral("Carla daqui"));
+        u.edtLogin->setText(QStringLiteral("carla"));
+    }, outcome, d.FDQuery1);
+    d.SpdNovoClick();
+    commitSoon.join();
+    QCOMPARE(a.db.scalar(QStringLiteral("SELECT COUNT(*) FROM USUARIO WHERE LOGIN = 'carla'")).toInt(), 1);
+    QCOMPARE(a.db.scalar(QStringLiteral("SELECT NOME FROM USUARIO WHERE LOGIN = 'carla'")).toString(),
+             QStringLiteral("Carla de lá"));
+    QVERIFY(outcome.stillOpen);
+    QCOMPARE(outcome.focus, QStringLiteral("edtLogin"));
+    QVERIFY(!MessageBox::shownBoxes().isEmpty());
+    QCOMPARE(MessageBox::shownBoxes().last().text,
+             QStringLiteral("O nome de usuário \"carla\" já pertence a outra conta. Escolha outro. Essa conta foi "
+                            "gravada por outro usuário depois que a lista foi aberta."));
 }
 
 ORBILANE_GUI_TEST_MAIN(TestAccounts)
