@@ -384,6 +384,8 @@ private:
                     names << QLatin1Char(':') + fields[i];
                     params.insert(fields[i], saved[i]);
                 }
+                // Back as it was: the deleted task waits in the trash; it goes for good, then comes back whole.
+                exec(QStringLiteral("DELETE FROM TAREFAS WHERE ID = %1").arg(saved.at(fields.indexOf(QStringLiteral("ID"))).toLongLong()));
                 exec(QStringLiteral("INSERT INTO TAREFAS (%1) VALUES (%2)")
                          .arg(fields.join(QLatin1Char(',')), names.join(QLatin1Char(','))),
                      params);

@@ -30,6 +30,15 @@ qint64 totalLength(IBlob *blob, ThrowStatusWrapper &status)
     return value;
 }
 
+// Why a piece could not be read or written, for "Não foi possível gravar os dados: ...".
+QString failureText(const IStatus *status)
+{
+    if (fbclient::isConnectionLost(status))
+        return QStringLiteral("a conexão com o servidor do banco de dados foi perdida; o que já estava gravado "
+                              "continua gravado. Tente de novo quando o servidor voltar a responder.");
+    return fbclient::statusText(status);
+}
+
 } // namespace
 
 FbBlobDevice::FbBlobDevice(FbConnection &connection, FbTransaction &transaction, const FbBlobId &id)
@@ -177,7 +186,7 @@ qint64 FbBlobDevice::readData(char *data, qint64 maxSize)
                 m_pendingAt = 0;
             }
         } catch (const FbException &e) {
-            setErrorString(fbclient::statusText(e.getStatus()));
+            setErrorString(failureText(e.getStatus()));
             m_connection.noteFailure(e.getStatus());
             status.dispose();
             return given > 0 ? given : -1;
@@ -204,7 +213,7 @@ qint64 FbBlobDevice::writeData(const char *data, qint64 maxSize)
         });
         status.dispose();
     } catch (const FbException &e) {
-        setErrorString(fbclient::statusText(e.getStatus()));
+        setErrorString(failureText(e.getStatus()));
         m_connection.noteFailure(e.getStatus());
         status.dispose();
         return -1;

@@ -82,6 +82,7 @@ private slots:
     void writesAreAskedAboutAndStoreAllOrNothing_data();
     void writesAreAskedAboutAndStoreAllOrNothing();
     void anAttachmentWaitingOnTheServerIsCancelledAndNothingElseTakesInput();
+    void aSaveCutByAKilledServerStoresNothing();
 };
 
 void TestStalledServer::initTestCase()
@@ -206,6 +207,51 @@ void TestStalledServer::anAttachmentWaitingOnTheServerIsCancelledAndNothingElseT
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM ANEXOS")).toInt(), 0);
     QVERIFY(!TfrmTarefas::isStored(editor.lstAnexos->item(0)));
     editor.btSalvarClick();
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM ANEXOS")).toInt(), 1);
+}
+
+// The server killed while a save writes its attachment: the person is told
+// the connection was lost; neither the task's changes nor the file are
+// stored; the window keeps all of it, and once the server is back the same
+// save goes through.
+void TestStalledServer::aSaveCutByAKilledServerStoresNothing()
+{
+    OnServer f(5);
+    QVERIFY(f.showWindow());
+    TfrmTarefas editor;
+    editor.PreencheCadernos();
+    editor.AbreTarefa(f.task);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    const Row before = f.stored(QStringLiteral("ASSUNTO, DATA_UPDATE"));
+    editor.edtAssunto->setText(QStringLiteral("Relatório com a planilha"));
+    editor.addPendingFile(writeFile(f.db.folder() + QStringLiteral("/planilha.bin"), noise(8 * 1024 * 1024)));
+
+    bool killed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *dialog = editor.findChild<QProgressDialog *>(QStringLiteral("dlgProgressoAnexo"));
+        if (!killed && dialog && dialog->isVisible() && dialog->value() > 0) {
+            killed = true;
+            f.server.stop();
+        }
+    });
+    watch.start(5);
+    const QString error = errorOf([&] { editor.btSalvarClick(); });
+    watch.stop();
+    QVERIFY(killed);
+    QVERIFY2(error.contains(QStringLiteral("conexão com o servidor do banco de dados foi perdida")), qPrintable(error));
+    QVERIFY(f.server.start());
+
+    QCOMPARE(f.stored(QStringLiteral("ASSUNTO, DATA_UPDATE")), before);
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM ANEXOS")).toInt(), 0);
+    QCOMPARE(editor.edtAssunto->text(), QStringLiteral("Relatório com a planilha"));
+    QVERIFY(editor.hasUnsavedChanges());
+    QVERIFY(!TfrmTarefas::isStored(editor.lstAnexos->item(0)));
+
+    editor.btSalvarClick(); // no conflict question: the stored task is still the one the window loaded
+    QVERIFY(MessageBox::shownBoxes().isEmpty());
+    QCOMPARE(f.stored(QStringLiteral("ASSUNTO")).value(0).toString(), QStringLiteral("Relatório com a planilha"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM ANEXOS")).toInt(), 1);
 }
 
