@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -150,7 +151,8 @@ void drawWindows(const QString &folder, int user)
     login.hide();
 
     TfrmMain main;
-    main.resize(1280, 720); // wide enough for whole subjects and every ribbon caption
+    // As the program starts: maximized on the screen (1366 × 768, set by the build).
+    main.setGeometry(main.screen()->availableGeometry());
     main.TimerLogin.stop();
     main.show();
     main.TimerLogin.stop();
