@@ -32,10 +32,9 @@ void endSessionWhenAccountIsGone(std::function<void()> end)
             afterTheBox->stop();
             DraftKeeper::keepAllNow();
             MessageBox::information(QApplication::activeWindow(), QStringLiteral("Orbilane"),
-                                    QStringLiteral("A sua conta foi removida ou desativada por um administrador, e "
-                                                   "a sessão foi encerrada: o programa será fechado. O que não foi "
-                                                   "salvo ficou guardado neste computador e é oferecido quando "
-                                                   "a conta entrar de novo."));
+                                    QStringLiteral("Como a sua conta foi removida ou desativada, a sessão foi "
+                                                   "encerrada e o programa será fechado. O que não foi salvo ficou "
+                                                   "guardado como rascunho neste computador."));
             end();
         });
         afterTheBox->start();

@@ -49,8 +49,7 @@ class AccountGone : public AppError
 public:
     AccountGone()
         : AppError(QStringLiteral("A sua conta foi removida ou desativada por um administrador depois que você "
-                                  "entrou; nada foi gravado. A sessão será encerrada; o que não foi salvo fica "
-                                  "guardado e é oferecido na próxima entrada."))
+                                  "entrou; nada foi gravado."))
     {
     }
 };

@@ -5,6 +5,7 @@
 // window of an attachment can be cancelled meanwhile, and nothing else takes
 // input then.
 #include "tests/mainwindow/mainwindowfixture.h"
+#include "tests/support/errorof.h"
 #include "tests/support/files.h"
 #include "tests/support/guitestmain.h"
 #include "tests/support/testserver.h"
@@ -22,17 +23,6 @@
 #include <QStatusBar>
 
 namespace {
-
-template <typename Work>
-QString errorOf(Work work)
-{
-    try {
-        work();
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return {};
-}
 
 QByteArray noise(int size)
 {

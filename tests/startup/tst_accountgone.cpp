@@ -52,7 +52,7 @@ void TestAccountGone::aWriteAfterTheRemovalEndsTheSessionKeepingADraft()
 
     MessageBox::setNextAnswer(MessageBox::Ok); // "o programa será fechado"
     QTRY_COMPARE(ended, 1);
-    QVERIFY(MessageBox::shownBoxes().last().text.contains(QStringLiteral("a sessão foi encerrada")));
+    QVERIFY(MessageBox::shownBoxes().last().text.contains(QStringLiteral("a sessão foi encerrada e o programa será fechado")));
     QVERIFY(editor.draftKeeper()->hasDraft());
     QTest::qWait(300);
     QCOMPARE(ended, 1); // once

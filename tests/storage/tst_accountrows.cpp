@@ -6,6 +6,7 @@
 #include "storage/fbclient.h"
 #include "storage/fbquery.h"
 #include "storage/schema.h"
+#include "tests/support/errorof.h"
 #include "tests/support/testdatabase.h"
 
 #include <QtTest>
@@ -13,17 +14,6 @@
 #include <functional>
 
 namespace {
-
-template <typename Work>
-QString errorOf(Work work)
-{
-    try {
-        work();
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return {};
-}
 
 void insertTask(TestDatabase &db, int userId)
 {

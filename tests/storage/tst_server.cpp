@@ -8,6 +8,7 @@
 #include "storage/fbtransaction.h"
 #include "storage/ufDataModule.h"
 #include "storage/serverwait.h"
+#include "tests/support/errorof.h"
 #include "tests/support/programfolder.h"
 #include "tests/support/testserver.h"
 
@@ -38,17 +39,6 @@ QVariant scalar(FbConnection &connection, const QString &sql)
 const QString kInsertAnother =
     QStringLiteral("INSERT INTO CADERNO (ID, NAME) VALUES (gen_id(GEN_ID_CADERNO, 1), 'depois')");
 
-// The message of the AppError that `work` throws; empty when it throws none.
-template <typename Work>
-QString errorOf(Work work)
-{
-    try {
-        work();
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return {};
-}
 
 struct ToolRun
 {
