@@ -1,5 +1,6 @@
 #include "platform/rtf/rtfwriter.h"
 
+#include "platform/rtf/rtfcolours.h"
 #include "platform/rtf/rtflists.h"
 #include "platform/rtf/rtfpictures.h"
 
@@ -117,11 +118,12 @@ private:
         m_fontIndex.insert(family, index);
         return index;
     }
-    int colorIndex(const QBrush &brush)
+    // `background`: a translucent shade that shows as white is left out.
+    int colorIndex(const QBrush &brush, bool background = false)
     {
-        if (!paints(brush))
+        if (!paints(brush) || (background && rtf::fadesIntoPage(brush.color())))
             return 0;
-        const QRgb rgb = brush.color().rgb() & 0xFFFFFF;
+        const QRgb rgb = rtf::overPage(brush.color()).rgb() & 0xFFFFFF;
         const auto it = m_colorIndex.constFind(rgb);
         if (it != m_colorIndex.constEnd())
             return it.value();
@@ -135,7 +137,7 @@ private:
     int cellBackground(const QTextTableCell &cell)
     {
         const QTextCharFormat format = cell.format();
-        return format.hasProperty(QTextFormat::BackgroundBrush) ? colorIndex(format.background()) : 0;
+        return format.hasProperty(QTextFormat::BackgroundBrush) ? colorIndex(format.background(), true) : 0;
     }
     QByteArray rowDefinition(const QTextTable *table, int row);
     void collectBlock(const QTextBlock &block);
@@ -238,7 +240,7 @@ const FormatInfo &Writer::info(const QTextFragment &fragment)
     if (format.hasProperty(QTextFormat::ForegroundBrush))
         r.foreground = colorIndex(format.foreground());
     if (format.hasProperty(QTextFormat::BackgroundBrush))
-        r.background = colorIndex(format.background());
+        r.background = colorIndex(format.background(), true);
     r.position = format.verticalAlignment();
     if (r.position != QTextCharFormat::AlignSuperScript && r.position != QTextCharFormat::AlignSubScript)
         r.position = QTextCharFormat::AlignNormal;

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "platform/rtf/rtfcolours.h"
 #include "platform/rtf/rtffragment.h"
 #include "platform/rtf/rtfreader.h"
 
@@ -146,11 +147,48 @@ void RichTextEdit::insertTextFromMimeData(const QMimeData *source)
             html.setHtml(withStrikeTagsAsS(source->html()));
             if (source->hasText())
                 html.setText(source->text());
+            const int from = textCursor().selectionStart();
             QTextEdit::insertFromMimeData(&html);
+            settleTranslucentColours(from, textCursor().position());
             return;
         }
     }
     QTextEdit::insertFromMimeData(source);
+}
+
+void RichTextEdit::settleTranslucentColours(int from, int to)
+{
+    // The editor would blend a web page's translucent shades itself, but the
+    // saved RTF cannot: the pasted text takes at once the colours it will keep.
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() <= from || fragment.position() >= to)
+                continue;
+            QTextCharFormat format = fragment.charFormat();
+            bool changed = false;
+            if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().color().alpha() < 255
+                && format.foreground().color().alpha() > 0) {
+                format.setForeground(rtf::overPage(format.foreground().color()));
+                changed = true;
+            }
+            if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().color().alpha() < 255
+                && format.background().color().alpha() > 0) {
+                if (rtf::fadesIntoPage(format.background().color()))
+                    format.clearBackground();
+                else
+                    format.setBackground(rtf::overPage(format.background().color()));
+                changed = true;
+            }
+            if (!changed)
+                continue;
+            QTextCursor cursor(document());
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
 }
 
 int RichTextEdit::lineOfPosition(int position) const

@@ -49,6 +49,9 @@ protected:
 private:
     void useLayoutDevice();
     void insertTextFromMimeData(const QMimeData *source);
+    // The translucent colours of the text between `from` and `to` made the
+    // opaque ones they show over the page (or none, for a shade that shows white).
+    void settleTranslucentColours(int from, int to);
 
     QImage m_layoutDevice;
     int m_percent = 100;

@@ -102,6 +102,8 @@ private slots:
     void pastedLooksAlikeOnceSaved_data();
     void pastedLooksAlikeOnceSaved();
     void rtfAloneCanBePasted();
+    void translucentShadesAreStoredAsTheyLook_data();
+    void translucentShadesAreStoredAsTheyLook();
 };
 
 void TestRtfPaste::pastedLooksAlikeOnceSaved_data()
@@ -180,6 +182,57 @@ void TestRtfPaste::rtfAloneCanBePasted()
     QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::red));
     QCOMPARE(editor.document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("rtfpicture:1"))).value<QImage>(),
              mine);
+}
+
+
+void TestRtfPaste::translucentShadesAreStoredAsTheyLook_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QColor>("text");       // as the pasted text and the saved RTF have it; invalid: none
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("transparent") << "background-color: transparent" << QColor() << QColor();
+    QTest::newRow("5% black, a faint grey") << "background-color: rgba(0,0,0,0.05)" << QColor()
+                                            << QColor(243, 243, 243); // 0.05 of 255 is an alpha of 12
+    QTest::newRow("1% black, white to the eye") << "background-color: rgba(0,0,0,0.01)" << QColor() << QColor();
+    QTest::newRow("inline code, 20%") << "background-color: rgba(175,184,193,0.2)" << QColor()
+                                      << QColor(239, 241, 243);
+    QTest::newRow("50% red") << "background-color: rgba(255,0,0,0.5)" << QColor() << QColor(255, 128, 128);
+    QTest::newRow("opaque") << "background-color: rgb(255,255,0)" << QColor() << QColor(255, 255, 0);
+    QTest::newRow("opaque white") << "background-color: #ffffff" << QColor() << QColor(255, 255, 255);
+    QTest::newRow("50% black text") << "color: rgba(0,0,0,0.5)" << QColor(128, 128, 128) << QColor();
+    QTest::newRow("20% blue text") << "color: rgba(0,0,255,0.2)" << QColor(204, 204, 255) << QColor();
+}
+
+// Web pages shade text with translucent colours; RTF has none, and a writer
+// that kept only the colour stored a faint grey as a black bar.
+void TestRtfPaste::translucentShadesAreStoredAsTheyLook()
+{
+    QFETCH(QString, style);
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+    QMimeData source;
+    source.setHtml(QStringLiteral("<p>antes <span style=\"%1\">sombreado</span> depois</p>").arg(style));
+    PasteTarget editor;
+    editor.insertFromMimeData(&source);
+
+    QTextDocument saved;
+    rtf::loadInto(saved, rtf::write(*editor.document()));
+    for (const QTextDocument *document : {static_cast<const QTextDocument *>(editor.document()),
+                                          static_cast<const QTextDocument *>(&saved)}) {
+        const QTextCharFormat format = formatAfter(*document, QStringLiteral("sombread"));
+        const bool hasText = format.hasProperty(QTextFormat::ForegroundBrush)
+                             && format.foreground().style() != Qt::NoBrush;
+        const bool hasBackground = format.hasProperty(QTextFormat::BackgroundBrush)
+                                   && format.background().style() != Qt::NoBrush
+                                   && format.background().color().alpha() > 0;
+        const QString which = document == &saved ? QStringLiteral("saved") : QStringLiteral("pasted");
+        QVERIFY2(hasText == text.isValid(), qPrintable(which));
+        if (text.isValid())
+            QCOMPARE(format.foreground().color(), text);
+        QVERIFY2(hasBackground == background.isValid(), qPrintable(which + u' ' + format.background().color().name(QColor::HexArgb)));
+        if (background.isValid())
+            QCOMPARE(format.background().color(), background);
+    }
 }
 
 QTEST_MAIN(TestRtfPaste)

@@ -369,6 +369,8 @@ private slots:
     void writesResizedPicture();
     void keepsEveryPropertyTheEditorHolds_data();
     void keepsEveryPropertyTheEditorHolds();
+    void writesTranslucentColoursAsTheyShowOverThePage_data();
+    void writesTranslucentColoursAsTheyShowOverThePage();
     void writesNoColourForWhatPaintsNothing_data();
     void writesNoColourForWhatPaintsNothing();
     void writesTableCellsAsTheyAreDrawn();
@@ -751,6 +753,43 @@ void TestRtfWriter::keepsEveryPropertyTheEditorHolds()
     const QString difference = rtftest::firstDifference(*original, *again);
     QVERIFY2(difference.isEmpty(), qPrintable(difference + u'\n' + QString::fromLatin1(written)));
     QCOMPARE(rtf::write(*again), written);
+}
+
+void TestRtfWriter::writesTranslucentColoursAsTheyShowOverThePage_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("background");
+    QTest::addColumn<QByteArray>("table"); // the colour table written
+    QTest::addColumn<QByteArray>("word");  // the control word that uses it; empty: none
+    QTest::newRow("5% black background") << QColor(0, 0, 0, 13) << true
+                                         << QByteArray(R"({\colortbl ;\red242\green242\blue242;})") << QByteArray(R"(\highlight1)");
+    QTest::newRow("1% black background: white") << QColor(0, 0, 0, 3) << true << QByteArray(R"({\colortbl ;})")
+                                                 << QByteArray();
+    QTest::newRow("50% red background") << QColor(255, 0, 0, 128) << true
+                                        << QByteArray(R"({\colortbl ;\red255\green127\blue127;})") << QByteArray(R"(\highlight1)");
+    QTest::newRow("opaque white background") << QColor(255, 255, 255) << true
+                                             << QByteArray(R"({\colortbl ;\red255\green255\blue255;})") << QByteArray(R"(\highlight1)");
+    QTest::newRow("50% black text") << QColor(0, 0, 0, 128) << false
+                                    << QByteArray(R"({\colortbl ;\red127\green127\blue127;})") << QByteArray(R"(\cf1)");
+}
+
+// RTF has no transparency: what a translucent colour shows over the white
+// page is written, never its colour alone (a faint grey became a black bar).
+void TestRtfWriter::writesTranslucentColoursAsTheyShowOverThePage()
+{
+    QFETCH(QColor, colour);
+    QFETCH(bool, background);
+    QFETCH(QByteArray, table);
+    QFETCH(QByteArray, word);
+    const QByteArray written = rtf::write(*documentWith(charFormat([&](auto &f) {
+        if (background)
+            f.setBackground(colour);
+        else
+            f.setForeground(colour);
+    }), QTextFormat()));
+    QVERIFY2(written.contains(table), written.constData());
+    if (!word.isEmpty())
+        QVERIFY2(written.contains(word), written.constData());
 }
 
 void TestRtfWriter::writesNoColourForWhatPaintsNothing_data()
