@@ -160,6 +160,18 @@ void RichTextEdit::settleTranslucentColours(int from, int to)
 {
     // The editor would blend a web page's translucent shades itself, but the
     // saved RTF cannot: the pasted text takes at once the colours it will keep.
+    // The changes are gathered first: changing a format merges and splits the
+    // fragments being walked.
+    struct Change
+    {
+        int position, length;
+        QTextCharFormat format;
+    };
+    QList<Change> changes;
+    const auto translucent = [](const QTextCharFormat &format, QTextFormat::Property property) {
+        const int alpha = format.brushProperty(property).color().alpha();
+        return format.hasProperty(property) && alpha > 0 && alpha < 255;
+    };
     for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to;
          block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -167,27 +179,24 @@ void RichTextEdit::settleTranslucentColours(int from, int to)
             if (fragment.position() + fragment.length() <= from || fragment.position() >= to)
                 continue;
             QTextCharFormat format = fragment.charFormat();
-            bool changed = false;
-            if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().color().alpha() < 255
-                && format.foreground().color().alpha() > 0) {
-                format.setForeground(rtf::overPage(format.foreground().color()));
-                changed = true;
-            }
-            if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().color().alpha() < 255
-                && format.background().color().alpha() > 0) {
-                if (rtf::fadesIntoPage(format.background().color()))
-                    format.clearBackground();
-                else
-                    format.setBackground(rtf::overPage(format.background().color()));
-                changed = true;
-            }
-            if (!changed)
+            const bool text = translucent(format, QTextFormat::ForegroundBrush);
+            const bool background = translucent(format, QTextFormat::BackgroundBrush);
+            if (!text && !background)
                 continue;
-            QTextCursor cursor(document());
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(format);
+            if (text)
+                format.setForeground(rtf::overPage(format.foreground().color()));
+            if (background && rtf::fadesIntoPage(format.background().color()))
+                format.clearBackground();
+            else if (background)
+                format.setBackground(rtf::overPage(format.background().color()));
+            changes.append({fragment.position(), fragment.length(), format});
         }
+    }
+    for (const Change &change : std::as_const(changes)) {
+        QTextCursor cursor(document());
+        cursor.setPosition(change.position);
+        cursor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(change.format);
     }
 }
 

@@ -4,10 +4,12 @@
 #include "platform/rtf/rtfpictures.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
+#include "platform/ui/richtextedit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -303,6 +305,7 @@ private slots:
     void libreOfficeReadsWhatWeWrite();
     void weReadWhatLibreOfficeWrites();
     void weReadLibreOfficesRaisedTextAndCellLines();
+    void libreOfficeShowsPastedShadesAsTheyLooked();
 
 private:
     // Converts file with LibreOffice into format, in a folder of its own; the path
@@ -528,6 +531,51 @@ void TestRtfLibreOffice::weReadLibreOfficesRaisedTextAndCellLines()
     QVERIFY(at.currentTable());
     QVERIFY(at.currentTable()->format().border() > 0);
     QCOMPARE(at.currentTable()->format().columnWidthConstraints(), widths);
+}
+
+// A web page's translucent shades, pasted and saved: LibreOffice shows each
+// as it looked over the page (a 5% grey once came out as a black highlight).
+void TestRtfLibreOffice::libreOfficeShowsPastedShadesAsTheyLooked()
+{
+    struct Shade
+    {
+        const char *word, *style, *property, *expected; // expected: empty when nothing is painted
+    };
+    const QList<Shade> shades{
+        {"transparente", "background-color: transparent", "fo:background-color", ""},
+        {"quase", "background-color: rgba(0,0,0,0.01)", "fo:background-color", ""},
+        {"leve", "background-color: rgba(0,0,0,0.05)", "fo:background-color", "#f3f3f3"},
+        {"codigo", "background-color: rgba(175,184,193,0.2)", "fo:background-color", "#eff1f3"},
+        {"metade", "background-color: rgba(255,0,0,0.5)", "fo:background-color", "#ff8080"},
+        {"opaco", "background-color: rgb(255,255,0)", "fo:background-color", "#ffff00"},
+        {"cinza", "color: rgba(0,0,0,0.5)", "fo:color", "#808080"},
+    };
+    QString html = QStringLiteral("<p>");
+    for (const Shade &shade : shades)
+        html += QStringLiteral("<span style=\"%1\">%2</span> ").arg(QLatin1String(shade.style), QLatin1String(shade.word));
+    QMimeData source;
+    source.setHtml(html + QStringLiteral("fim</p>"));
+    struct PasteTarget : RichTextEdit
+    {
+        using RichTextEdit::insertFromMimeData;
+    } editor;
+    editor.insertFromMimeData(&source);
+
+    const QString saved = m_dir.filePath(QStringLiteral("sombras.rtf"));
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(rtf::write(*editor.document()));
+    file.close();
+    QFile converted(convert(saved, QStringLiteral("fodt")));
+    QVERIFY(converted.open(QIODevice::ReadOnly));
+    const FlatDocument doc = parseFlatXml(converted.readAll());
+    for (const Shade &shade : shades) {
+        const QString shown = doc.runWith(QLatin1String(shade.word)).value(QLatin1String(shade.property));
+        const QString expected = QLatin1String(shade.expected);
+        // LibreOffice writes "transparent", or nothing, for no background.
+        QVERIFY2(expected.isEmpty() ? (shown.isEmpty() || shown == u"transparent") : shown == expected,
+                 qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(shade.word), shown)));
+    }
 }
 
 QTEST_MAIN(TestRtfLibreOffice)
