@@ -2,6 +2,7 @@
 // a save does with files it cannot read, the context menu's and deletion's
 // rules for pending and stored items, opening and writing out attachments.
 #include "tests/editor/editorfixture.h"
+#include "tests/support/errorof.h"
 #include "tests/support/files.h"
 #include "tests/support/guitestmain.h"
 
@@ -272,12 +273,7 @@ void TestAttachmentList::aFailingInsertStoresNothingOfTheSave()
     w.addPendingFile(writeFile(dir + QStringLiteral("/a.txt"), "a"));
     w.addPendingFile(writeFile(dir + QStringLiteral("/recusado.txt"), "r"));
     w.addPendingFile(writeFile(dir + QStringLiteral("/c.txt"), "c"));
-    QString error;
-    try {
-        w.btSalvarClick();
-    } catch (const AppError &e) {
-        error = e.message();
-    }
+    const QString error = errorOf([&] { w.btSalvarClick(); });
     QVERIFY2(error.contains(QStringLiteral("sem espaço para anexos")), qPrintable(error));
     QVERIFY(w.lastSaveStopped());
     QCOMPARE(f.taskCount(), 0);
